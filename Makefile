@@ -93,7 +93,7 @@ mutants: deps
 	home=$(CURDIR)/build/test/testhome/mutants; mkdir -p $$home/config $$home/data $$home/Desktop $$home/tmp; \
 	  ORVANE_HEADLESS=1 ASAN_OPTIONS=detect_leaks=0 TMPDIR=$$home/tmp HOME=$$home XDG_CONFIG_HOME=$$home/config \
 	  XDG_DATA_HOME=$$home/data XDG_DESKTOP_DIR=$$home/Desktop MUTANTS_REPORT=build/test/mutants.tsv build/test/mutants
-	@grep -c . build/test/mutants.tsv; grep -P '\tS' build/test/mutants.tsv || true
+	@grep -c . build/test/mutants.tsv; awk -F'\t' '$$3 ~ /^SILENT/' build/test/mutants.tsv
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \

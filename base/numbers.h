@@ -76,3 +76,4 @@ Str255 Uint32tobinarystr(UInt32 v);
 void Checkmantissa(single& x);
 
 bool Identifiersok(const Str31& a, const Str31& b, const Str31& c, const Str31& d);
+

@@ -260,3 +260,12 @@ TEST_F(IdentifiersTest, RefusesEmptyAndRepeatedLabels) {
 }
 
 }  // namespace
+
+// The byte form: a grey level, held to 0 .. 255.
+TEST(Numbers, RoundawaybyteTable) {
+  const double below = std::nextafter(254.5, 0.0);
+  struct Case { double v; UInt8 r; };
+  for (const Case& c : {Case{0, 0}, Case{1.5, 2}, Case{below, 254}, Case{254.5, 255}, Case{-0.4, 0}, Case{-7, 0},
+                        Case{300, 255}, Case{HUGE_VAL, 255}, Case{std::nan(""), 0}})
+    EXPECT_EQ(Roundawaybyte(c.v), c.r) << c.v;
+}

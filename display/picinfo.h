@@ -61,6 +61,10 @@ struct Maprecord {
   bool Georeferenced = false;
 };
 
+// The pixel of a sample that holds no value: no value is scaled to it (the
+// values take 1 .. 254), and every table shows it black.
+constexpr UInt8 kMissingpixel = 255;
+
 struct PicInfo {
   // Identity and geometry
   SInt32 InfoVersion = InfoVersionNumber;
@@ -164,13 +168,19 @@ struct PicInfo {
   SInt32 RawMax = 0;
   SInt32 RescaleLow = 0;
   SInt32 RescaleHigh = 0;
+  // Samples of the file that hold no value (pixels kMissingpixel), and the
+  // lines that hold none: measurements leave them out.
+  SInt64 Missingsamples = 0;
+  SInt32 Missinglines = 0;
   // How the import made the pixels of raw data (RescaleLow and RescaleHigh
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
   SInt32 RawDataDepth = 0;
   SInt32 RawSliceHeader = 0;  // bytes of a frame header between two slices' data
   SInt32 RawRowprefix = 0, RawRowsuffix = 0;  // bytes before and after each row's data
+  std::vector<SInt64> RawSliceOffsets;  // where each slice lies, when not one after another
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
+  bool RawOffsetintegers = false;  // 32-bit integers taken from a base (Importcontext::Offsetintegers)
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
   SInt32 PrevScaleMin = 0;

@@ -35,6 +35,8 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   dst->SPMstack = dst->LEEDIVstack = dst->LIVplotStack = dst->ROIstack = false;
   dst->isGradient = dst->isPreStack = dst->isKVPstack = false;
   dst->Changes = dst->FileNotNative = dst->InvertedImage = false;
+  dst->Missingsamples = 0;
+  dst->Missinglines = 0;
   dst->ImportKind = 0;
   dst->SourceChannel = 0;
   if (src->RealData) dst->DensityFunction = 10;

@@ -35,17 +35,29 @@ Str255 textAfter(const char* key, SInt16 line) {
   return missing(t) ? Str255() : t;
 }
 
+// The number a key's value begins with; false when it begins with none.
+bool leadingNumber(const char* key, SInt16 line, double& v) {
+  const Str255 t = Stripped(textAfter(key, line));
+  return Headernumber(Str255(t.view().substr(0, t.view().find(' '))), v);
+}
+
+// A descriptive number (an angle, a speed): 0 where the value holds none.
 double numberAfter(const char* key, SInt16 line) {
-  const Str255 t = Getstrafter(key, line);
-  if (missing(t)) return 0;
-  const double v = Stringtoreal(t);
-  return std::isfinite(v) ? v : 0;
+  double v = 0;
+  return leadingNumber(key, line, v) && std::isfinite(v) ? v : 0;
+}
+
+// A number the image is read or scaled by: missing or holding none is damage.
+bool required(const char* key, SInt16 line, double& v) {
+  if (missing(Getstrafter(key, line))) return Missingkey(key);
+  if (!leadingNumber(key, line, v)) return Unreadablekey(key, Stripped(textAfter(key, line)));
+  return true;
 }
 
 SInt32 wholeAfter(const char* key) {
   const double v = numberAfter(key, 0);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
@@ -93,7 +105,7 @@ void fillRecord(const Scan& s, SInt16 k, SInt16 labelLine, const Str255& label, 
   in.Bias = in.Setpoint = in.Value = 0;
   const double speed = numberAfter("scanSpeed", 0);
   const double tpp = speed > 0 ? 1e6 / speed / width : 0;
-  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.TimePerPoint = SInt16(std::clamp<SInt32>(Roundaway(tpp), 0, 32767));
   in.Date = dateText();
   in.Note = textAfter("comment", 0);
   p->NameStem = "";
@@ -160,6 +172,18 @@ bool Openagilent() {
   if (after < e && *after == '\n') ++after;
   s.dataStart = SInt32(after - b);
   s.wide = Stripped(textAfter("data", 0)).view() == "BINARY_32";
+  // The scan's size and every buffer's range are the images' scales: one
+  // that holds no number is damage, found before any window is made.
+  double scale = 0;
+  if (!required("xLength", 0, scale) || !required("yLength", 0, scale)) return false;
+  SInt64 buffers = 0;
+  for (SInt16 l = Findspecificstrpos("bufferLabel", 0); l != 0; l = Findspecificstrpos("bufferLabel", l), ++buffers)
+    if (!required("bufferRange", l, scale)) return false;
+  // The buffers end the file: a text-mode transfer (which changes the line
+  // ends of the header and the bytes of the samples) or bytes inserted or
+  // lost moved them.
+  const SInt32 w = wholeAfter("xPixels"), h = wholeAfter("yPixels");
+  if (buffers > 0 && w > 0 && h > 0 && !Filelengthmatches(s.dataStart + buffers * w * h * (s.wide ? 4 : 2))) return false;
   Beginchannels();
   SInt16 line = 0;
   for (SInt16 k = 1; k <= kMaxChannels; ++k) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 
 #include "importers/testing/agilentgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 
 namespace {
 
@@ -113,6 +116,41 @@ TEST_F(Agilent, DamagedFilesGetAMessageAndNoWindow) {
   cases[2] = {"short data", {}, "is damaged or not in the expected format"};
   cases[2].f.buffers.resize(1);
   cases[2].f.cutData = 1;
+  // A scale that holds no number is damage: never the stand-in 808080 m.
+  for (const char* text : {"abc", ""}) {
+    Case c{"xLength", {}, "its header's \"xLength\" holds"};
+    c.f.xLength = text;
+    cases.push_back(c);
+  }
+  {
+    Case c{"yLength", {}, "its header's \"yLength\" holds \"2.2x\""};
+    c.f.yLength = "2.2x";
+    cases.push_back(c);
+  }
+  {
+    Case c{"a later buffer's range", {}, "its header's \"bufferRange\" holds \"abc\""};
+    c.f.buffers[1].range = "abc";
+    cases.push_back(c);
+  }
+  // Text-mode transfers of a file of LF line ends and of CR LF ones.
+  for (const char* end : {"\n", "\r\n"})
+    for (bool toCrlf : {true, false}) {
+      agilentgen::File f;
+      f.lineEnd = end;
+      std::vector<uint8_t> made = agilentgen::Make(f);
+      // A sample whose bytes hold a line end, as samples do.
+      const std::string text(made.begin(), made.end());
+      const size_t data = text.find("BINARY_32") + 9 + std::strlen(end);
+      made[data + 5] = '\r';
+      made[data + 6] = '\n';
+      const std::vector<uint8_t> sent = transfer::Texttransfer(made, toCrlf);
+      alerts().clear();
+      Notealerts(2);
+      openBytes("sent.mi", sent);
+      EXPECT_EQ(Npics, 0) << int(end[0]) << toCrlf;
+      EXPECT_TRUE(alerted("its header describes")) << int(end[0]) << toCrlf << ::testing::PrintToString(alerts());
+      Closeallimagesquietly();
+    }
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);

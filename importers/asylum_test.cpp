@@ -79,6 +79,52 @@ TEST_F(Asylum, OneLayerKeepsItsTitleAndCurrentIsInNanoamperes) {
   expectLayer(*this, f, Info, 0, per, "current");
 }
 
+// A scan stopped early holds NaN in the lines it did not scan: every layer
+// shows them black and reads its scanned lines as a file of those alone,
+// levelled on load or not, and one caution counts them.
+TEST_F(Asylum, AScanStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
+  for (int stopped : {1, 7})
+    for (bool tilt : {false, true}) {
+      asygen::File f;
+      f.width = 20;
+      f.height = 16;
+      f.hill = true;
+      f.hillRow = 6;
+      f.hillHeight = 300;
+      f.stopped = stopped;
+      asygen::File scanned = f;
+      scanned.height -= stopped;
+      scanned.stopped = 0;
+      auto read = [&](const asygen::File& file, int alerts) {
+        Closeallimagesquietly();
+        resetState();
+        XYtiltCompensation = tilt;
+        openBytes("stop.ibw", asygen::Make(file), alerts);
+        XYtiltCompensation = false;
+        return allpixels();
+      };
+      const auto want = read(scanned, 0);
+      const auto got = read(f, 1);
+      const std::string what = "stopped " + std::to_string(stopped) + (tilt ? ", levelled" : "");
+      ASSERT_EQ(got.size(), 3u) << what;
+      EXPECT_TRUE(alerted(std::to_string(stopped) + (stopped == 1 ? " line of " : " lines of ")) &&
+                  alerted("were not scanned") == (stopped > 1))
+          << what << ": " << (alerts().empty() ? "" : alerts()[0]);
+      // The file's first row is the bottom one: the lines not scanned are at the top.
+      for (size_t k = 0; k < got.size(); ++k) {
+        int same = 0, black = 0;
+        for (int y = 0; y < f.height; ++y)
+          for (int x = 0; x < f.width; ++x) {
+            const UInt8 v = got[k][size_t(y * f.width + x)];
+            if (y < stopped) black += v == 255;
+            else same += v == want[k][size_t((y - stopped) * f.width + x)];
+          }
+        EXPECT_EQ(black, stopped * f.width) << what << ", layer " << k;
+        EXPECT_EQ(same, (f.height - stopped) * f.width) << what << ", layer " << k;
+      }
+    }
+}
+
 TEST_F(Asylum, KindsAndDatesFromTheNote) {
   EXPECT_EQ(Asylumkindname("HeightTrace").str(), "Height");
   EXPECT_EQ(Asylumkindname("NapPotentialRetrace").str(), "NapPotential");

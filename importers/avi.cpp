@@ -142,7 +142,7 @@ bool Openavimovie() {
   for (SInt32 i = 0; i < frames; ++i)
     if (m.frameSize[size_t(i)] < frameBytes) return Damagedfile();
   SInt32 step = 0;
-  if (e0 > 1 && e1 <= 999 && frames > 1) step = SInt32(std::lround(double(e1 - e0) / double(frames - 1)));
+  if (e0 > 1 && e1 <= 999 && frames > 1) step = Roundaway(double(e1 - e0) / double(frames - 1));
 
   Importcontext ctx = Readercontext(SInt32(m.frameAt[0]), rowLen, height, kDepth8);
   if (!Datainfile(ctx)) return false;

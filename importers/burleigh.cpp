@@ -63,7 +63,7 @@ bool Openburleighimage() {
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);
   const double v = double(Real32at(h)) * 100;
-  in.VersionNumber = SInt16(std::isfinite(v) && std::fabs(v) < 32767 ? (v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5)) : 0);
+  in.VersionNumber = std::isfinite(v) && std::fabs(v) < 32767 ? Roundaway16(v) : 0;
   char text[32];
   std::snprintf(text, sizeof text, "%4.2f", in.VersionNumber / 100.0);
   in.VersionText = text;

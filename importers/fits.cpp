@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "astro/astro.h"
 #include "base/filespecs.h"
@@ -180,6 +181,60 @@ SInt64 dataBytes(SInt16 first, SInt16 last) {
   return (SInt64(n) + kFitsblock - 1) / kFitsblock * kFitsblock;
 }
 
+// Where the file's header units and their data end, walked from the first
+// (the units after a header that ends in no END are not counted); and where
+// the last unit's data end before their padding to whole blocks, which some
+// writers leave out.
+struct Walkend {
+  SInt64 padded = 0, unpadded = 0;
+};
+Walkend walkUnits(SInt64 length) {
+  Walkend w;
+  std::vector<UInt8> block(kFitsblock);
+  for (int unit = 0; unit < 4 * kMaxunits && w.padded + kFitsblock <= length; ++unit) {
+    double bitpix = 0, naxis = 0, pcount = 0, gcount = 1;
+    std::vector<double> axes;
+    bool end = false;
+    SInt64 at = w.padded;
+    for (SInt32 b = 0; b < kFitsmaxblocks && !end; ++b, at += kFitsblock) {
+      if (at + kFitsblock > length || Readfilebytes(FileSpec, at, block.data(), kFitsblock, "FITS image") != kFitsblock)
+        return w;
+      for (SInt32 k = 0; k < 36 && !end; ++k) {
+        const std::string_view card(reinterpret_cast<const char*>(block.data()) + 80 * k, 80);
+        // A unit after the first begins with XTENSION; anything else ends the walk.
+        if (unit > 0 && b == 0 && k == 0 && card.substr(0, 8) != "XTENSION") return w;
+        const std::string key = trimmed(card.substr(0, 8));
+        end = key == "END";
+        if (card.size() < 10 || card[8] != '=') continue;
+        std::string v(card.substr(10));
+        if (const size_t slash = v.find('/'); slash != v.npos) v.resize(slash);
+        char* e = nullptr;
+        const double d = std::strtod(v.c_str(), &e);
+        if (e == v.c_str()) continue;
+        if (key == "BITPIX") bitpix = d;
+        else if (key == "NAXIS") naxis = d;
+        else if (key == "PCOUNT") pcount = d;
+        else if (key == "GCOUNT") gcount = d;
+        else if (key.rfind("NAXIS", 0) == 0 && key.size() > 5) {
+          const int i = std::atoi(key.c_str() + 5);
+          if (i >= 1 && i <= 999) {
+            if (axes.size() < size_t(i)) axes.resize(size_t(i), 0);
+            axes[size_t(i - 1)] = d;
+          }
+        }
+      }
+    }
+    if (!end || naxis < 0 || naxis > 999) return w;
+    double n = naxis >= 1 ? 1 : 0;
+    for (int i = 0; i < int(naxis); ++i) n *= size_t(i) < axes.size() ? axes[size_t(i)] : 0;
+    n = (n + pcount) * gcount * std::fabs(bitpix) / 8;
+    if (!(n >= 0) || n > 9e15) return w;
+    w.unpadded = at + SInt64(n);
+    w.padded = at + (SInt64(n) + kFitsblock - 1) / kFitsblock * kFitsblock;
+  }
+  return w;
+}
+
 void logText(const Str255& text) {
   if (!(AstroBatchLevels && CalcLevelsForBatch)) Sessionlog(text);
 }
@@ -255,10 +310,18 @@ void setFitsParams(bool logLut, SInt32 bitpix, const Importcontext& ctx) {
   // The import's raw units per value of the file: 1 for 16-bit counts, its
   // scale for 32-bit and 64-bit integers and for reals.
   const double perRaw = Setreaderzscale(bscale, unit, ctx);
-  p->ZOffset = single(bzero + perRaw * double(p->RawMin));
+  // (Integers far from 0, as unsigned ones stored less 2^31, were taken from a base.)
+  const double zoffset = bzero + bscale * ctx.ValueBase + perRaw * double(p->RawMin);
+  p->ZOffset = single(zoffset);
   if (!spatial) p->ScanStepX = p->ScanStepY = 0;  // values calibrated, sizes not
   Doxyzcalib();
   if (!spatial) p->ScanStepX = p->ScanStepY = 1.0f;
+  // The record's offset is a single real: values near 2^31 keep their
+  // counts in the line's own (double) offset.
+  if (p->DensityFunction == 0 && std::isfinite(zoffset) && zoffset != double(p->ZOffset)) {
+    p->Coefficients[0] += zoffset - double(p->ZOffset);
+    Generatevalues();
+  }
 }
 
 }  // namespace
@@ -359,10 +422,19 @@ bool Openonefits(bool setMember) {
       return false;
     }
   }
+  // The units end the file: bytes inserted or lost (as a text-mode transfer
+  // leaves them in the data) moved what follows them. A writer may have
+  // left out the padding of the last block altogether.
+  {
+    const SInt64 length = Readerfilelength();
+    const Walkend w = walkUnits(length);
+    if (length != w.padded && length != w.unpadded) return Filelengthmatches(w.padded);
+  }
   Importcontext ctx = Readercontext(Fitsheadersize, width, height, depth);
   // Reals take the import's adaptive scale, so that values of a few units
   // keep their steps; bytes are inverted, so that bright is white.
   ctx.ORV32isReal = bitpix == -32;
+  ctx.Offsetintegers = bitpix == 32;
   ctx.ImportInvert = bitpix == 8;
   // Option held as the file was chosen in the Open dialog asks the linear table too.
   const bool logLut = !(OptionKeyWasDown || Optionkeydown() || (Openchoicemodifiers & optionKey));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "importers/fits.h"
 #include "importers/testing/fitsgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "measure/resultstext.h"
 #include "platform/navigation/navigation.h"
 #include "state/settings.h"
@@ -33,6 +35,51 @@ class Fits : public Readertest {
     std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
   }
 };
+
+// Reals that are no number are samples without a value (off the detector, a
+// masked star): black, no part of the levels, in both tables, with a caution.
+TEST_F(Fits, RealsThatAreNoNumberAreMissing) {
+  for (const int bitpix : {-32, -64})
+    for (bool linear : {true, false}) {
+      fitsgen::File f;
+      f.bitpix = bitpix;
+      f.width = 30;
+      f.height = 20;
+      // A corner that holds no value, and values far from 0 elsewhere.
+      f.value = [](int x, int r) { return x < 4 && r < 3 ? std::nan("") : 5000.0 + 3.0 * x + 7.0 * r; };
+      save("nan.fits", fitsgen::Make(f));
+      const std::string what = std::to_string(bitpix) + (linear ? " linear" : " logarithmic");
+      if (linear) openLinear(Path("nan.fits"), 2);
+      else openPath(Path("nan.fits"), 2);
+      ASSERT_EQ(Npics, 1) << what;
+      ASSERT_EQ(gAlerts.size(), 1u) << what;
+      EXPECT_NE(first().find("Some samples of \"nan"), std::string::npos) << what << ": " << first();
+      EXPECT_NE(first().find("hold no value"), std::string::npos) << what << ": " << first();
+      // The first file row is shown at the bottom.
+      int black = 0;
+      UInt8 lightest = 255, darkest = 0;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const UInt8 v = pixel(Info, x, y);
+          if (x < 4 && y >= f.height - 3) {
+            black += v == 255;
+          } else {
+            lightest = std::min(lightest, v);
+            darkest = std::max(darkest, v);
+          }
+        }
+      EXPECT_EQ(black, 12) << what;
+      EXPECT_EQ(Info->Missingsamples, 12) << what;
+      EXPECT_LE(lightest, 2) << what;
+      EXPECT_LT(darkest, 255) << what;
+      if (linear) {
+        EXPECT_EQ(darkest, 254) << what;
+        EXPECT_NEAR(lowest(Info), 5000.0 + 3.0 * 4, 0.2) << what << ": the lowest sample that holds a value";
+        EXPECT_NEAR(highest(Info), 5000.0 + 3.0 * 29 + 7.0 * 19, 0.2) << what;
+      }
+      Closeallimagesquietly();
+    }
+}
 
 // Every sample type, with its values calibrated back to the stored ones by
 // BSCALE and BZERO, and the file's first row shown at the bottom (as sky
@@ -217,7 +264,7 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
       {fitsgen::Make(bitpix), "Orvane cannot read FITS files with BITPIX 64."},
       {fitsgen::Make(noEnd), "Error reading parameters from file \"bad.fits\"."},
       {fitsgen::Bytes(shortData.begin(), shortData.begin() + 1000), "Error reading parameters from file \"bad.fits\"."},
-      {shortData, "File \"bad.fits\" is damaged or not in the expected format."},
+      {shortData, "File \"bad.fits\" is damaged or not in the expected format: its header describes 5760 bytes, and the file holds 2890"},
       {zeroed, "Error reading parameters from file \"bad.fits\"."},
       {high, "Error reading parameters from file \"bad.fits\"."},
       {zeroShifted, "Error reading parameters from file \"bad.fits\"."},
@@ -226,6 +273,41 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
     openBytes("bad.fits", c.bytes, 2);
     EXPECT_EQ(Npics, 0) << c.message;
     EXPECT_TRUE(alerted(c.message)) << first();
+    Closeallimagesquietly();
+  }
+}
+
+// The header units end the file: bytes inserted or lost, as a text-mode
+// transfer leaves them in the data (its values' bytes hold line ends), move
+// what follows them, and the file is refused by one message; a file whose
+// writer left the last block unpadded opens.
+TEST_F(Fits, FilesOfAnotherLengthThanTheirUnitsAreRefused) {
+  fitsgen::File f;
+  f.width = 30;
+  f.height = 20;
+  // Values whose big-endian bytes are a line feed, and a return and a line feed.
+  f.value = [](int x, int r) { return x == 3 && r == 2 ? 2573.0 : x == 5 && r == 4 ? 3338.0 : 100.0 + x + r; };
+  const fitsgen::Bytes made = fitsgen::Make(f);
+  const std::vector<uint8_t> plain(made.begin(), made.end());
+  std::vector<uint8_t> inserted = plain, unpadded = plain;
+  inserted.insert(inserted.begin() + 2880 + 100, 3, 0);
+  unpadded.resize(2880 + 30 * 20 * 2);
+  const struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool opens;
+  } cases[] = {{"line ends made two bytes", transfer::Texttransfer(plain, true), false},
+               {"line ends made one byte", transfer::Texttransfer(plain, false), false},
+               {"bytes inserted", inserted, false},
+               {"the last block unpadded", unpadded, true}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.bytes.size(), plain.size()) << c.what;
+    save("sent.fits", c.bytes);
+    openLinear(Path("sent.fits"), 2);
+    EXPECT_EQ(Npics, c.opens ? 1 : 0) << c.what;
+    if (!c.opens) {
+      EXPECT_TRUE(alerted("is damaged or not in the expected format: its header describes")) << c.what << ": " << first();
+    }
     Closeallimagesquietly();
   }
 }
@@ -301,6 +383,41 @@ TEST_F(Fits, SamplesMatchTheirPeerReadings) {
     EXPECT_NEAR(highest(Info), c.max, tol) << c.name;
     Closeallimagesquietly();
   }
+}
+
+// Unsigned 32-bit values (stored less 2^31, BZERO 2^31) of a small range
+// read within half a grey level, opened with the straight-line table: the sample's 7 x
+// 5 values, and generated files whose values lie near 0, near 2^31 and
+// near 2^32, the file's first row at the bottom.
+TEST_F(Fits, UnsignedThirtyTwoBitValuesReadWithinAGreyLevel) {
+  for (const double base : {11.0, 2147483000.0, 4294967000.0}) {
+    fitsgen::File f;
+    f.bitpix = 32;
+    f.width = 7;
+    f.height = 5;
+    f.writeScale = true;
+    f.bzero = 2147483648.0;
+    f.bscale = 1;
+    static double at;
+    at = base;
+    f.value = [](int x, int r) { return at + 10.0 * x + r - 2147483648.0; };
+    save("u32.fits", fitsgen::Make(f));
+    openLinear(Path("u32.fits"), 2);
+    ASSERT_EQ(Npics, 1) << base;
+    for (int r = 0; r < f.height; ++r)
+      for (int x = 0; x < f.width; ++x)
+        ASSERT_NEAR(value(Info, x, f.height - 1 - r), base + 10.0 * x + r, 0.6 * std::fabs(Info->Coefficients[1]))
+            << base << ": " << x << ", " << r;
+    Closeallimagesquietly();
+  }
+  const std::string path = sample("fits_galsim_testUI.fits");
+  if (path.empty()) GTEST_SKIP() << "no samples";
+  openLinear(path, 2);
+  ASSERT_EQ(Npics, 1);
+  // The peer's rows: row r holds 11 + r, 21 + r ... 71 + r.
+  for (int r = 0; r < 5; ++r)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_NEAR(value(Info, x, 4 - r), 11 + 10 * x + r, 0.51 * std::fabs(Info->Coefficients[1])) << x << ", " << r;
 }
 
 // The pixels of default opens (the astro gamma's logarithmic table) as they

@@ -138,8 +138,7 @@ std::vector<double> numbers(const std::string& line) {
 
 // A count rounded half away from zero, as a whole number of 32 bits.
 double roundedcount(double x) {
-  const double r = x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5);
-  return std::clamp(r, -2147483648.0, 2147483647.0);
+  return double(Roundaway(x));
 }
 
 Str255 quotedName() { return Str255("\"") + Natostr(FileSpec.name) + Str255("\""); }
@@ -239,7 +238,7 @@ bool Openspechkl() {
     for (SInt32 i = 0; i < width; ++i) {
       const SInt64 v = std::max<SInt32>(0, points[size_t(j * width + i)]);
       SInt64 g = 0;
-      if (m > 0) g = logarithmic ? SInt64(std::floor(std::log(double(v) + 1) / std::log(double(m) + 1) * 255 + 0.5))
+      if (m > 0) g = logarithmic ? SInt64(Roundaway(std::log(double(v) + 1) / std::log(double(m) + 1) * 255))
                                  : v * 255 / m;
       row[i] = UInt8(std::clamp<SInt64>(g, 0, 255));
     }

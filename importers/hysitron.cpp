@@ -36,7 +36,7 @@ double number(const char* key) {
 SInt32 whole(const char* key) {
   const double v = number(key);
   if (!(v > -1073741824.0 && v < 1073741824.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // A unit after its "=": blanks removed, so that "xunit=nm" and

@@ -38,7 +38,7 @@ Str255 quoted(const FSSpec& f) { return Str255("\"") + Str255(Natostr(f.name)) +
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 32767)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 single finiteValue(double v) { return std::isfinite(v) ? single(v) : 0.0f; }

@@ -83,7 +83,7 @@ void semcalibrate(SInt32 m, double aspect) {
   p->ScanSizeY = p->ScanLines * p->ScanStepY;
   Calibrateuncompensated(Doxycalib);
   if (Pixpermicron > 10) {
-    Showmessage(Str255("SEM scale = ") + Long2str(SInt32(std::lround(Pixpermicron))) + Str255(" pixels/\xB5m"));
+    Showmessage(Str255("SEM scale = ") + Long2str(Roundaway(Pixpermicron)) + Str255(" pixels/\xB5m"));
   }
 }
 
@@ -246,7 +246,10 @@ bool Openjsm35csemimage() {
   Updatetitlebar();
   const bool quiet = SuppressLog;
   SuppressLog = true;
-  Invertlut254();
+  // The brightest signal is the highest stored level: every level turned
+  // round and kept apart (0 and 1, 254 and 255 too), as the other 8-bit
+  // formats show theirs.
+  Turnroundlevels(Info);
   SOK = Resize(Str255(Info->Title.view()) + Str255(".TIF"), 1.28f, 1.0f);
   SuppressLog = quiet;
   if (!Browsing && !Batch && !Stacking) Movebacktohome();

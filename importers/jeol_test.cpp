@@ -132,6 +132,30 @@ TEST_F(Sem, JeolJsmAndTheOtherFrameStoresOpen) {
   EXPECT_EQ(pixel(p, 256, 3), 255 - semgen::Pixel(200, 3));
 }
 
+// The JSM-35C store keeps every level apart, the ends too: 0 and 1, 254
+// and 255 are four levels, the highest shown brightest.
+TEST_F(Sem, TheJsm35cStoreKeepsEveryLevel) {
+  std::vector<uint8_t> b = semgen::Frame(1536 + 400 * 512, 1536, 400, 512);
+  const uint8_t ends[] = {0, 1, 254, 255};
+  for (int x = 0; x < 400; ++x) b[1536 + size_t(x)] = ends[(x / 100) % 4];
+  openBytes("ends.img", b);
+  ASSERT_EQ(Npics, 1);
+  // Stretched 400 to 512: the middle of each run of 100 stored pixels.
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(pixel(Info, (k * 100 + 50) * 512 / 400, 0), 255 - ends[k]) << int(ends[k]);
+}
+
+// A JEOL SEM frame (1,024 x 1,024 bytes, named IPS...) whose first pixels
+// are black begins with four zero bytes, as a Noran file does: its size and
+// name tell it apart.
+TEST_F(Sem, AJeolFrameBeginningBlackIsNoNoranFile) {
+  std::vector<uint8_t> b = semgen::Frame(1048576, 0, 1024, 1024);
+  std::fill(b.begin(), b.begin() + 64, 0);
+  openBytes("IPS0002", b);
+  ASSERT_EQ(Npics, 1) << (gAlerts.empty() ? "" : gAlerts[0]);
+  EXPECT_EQ(Info->OrvFormat, 12);
+  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+}
+
 TEST_F(Sem, AFileThatIsNoneOfItsKindLeavesNoWindow) {
   std::vector<uint8_t> notIm = semgen::Winsem("x");
   notIm[64] = 0;

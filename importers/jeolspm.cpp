@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numbers.h"
 #include "base/byteorder.h"
 #include "base/messages.h"
 #include "base/strings.h"
@@ -88,7 +89,7 @@ void Setjeolspminfo() {
   in.ScanRate = 0;
   in.Setpoint = 0;
   const double tpp = std::clamp(blockreal(794) * 1000, -32768.0, 32767.0);
-  in.TimePerPoint = SInt16(tpp >= 0 ? std::floor(tpp + 0.5) : -std::floor(-tpp + 0.5));
+  in.TimePerPoint = Roundaway16(tpp);
   in.Rotation = single(blockreal(798));
   in.Value = 0;
   std::string comment;

@@ -89,7 +89,7 @@ PStr<N> cut(std::string_view s) {
 
 SInt16 rounded16(double v) {
   if (!std::isfinite(v)) return 0;
-  return SInt16(std::clamp(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5), -32768.0, 32767.0));
+  return Roundaway16(v);
 }
 
 // "2009-04-23 10:15:30" as "23/04/09  10:15".

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "text/logcontext.h"
 #include "base/keys.h"
 #include "state/activity.h"
@@ -31,6 +32,9 @@
 #include "importers/headertext/readershared.h"
 #include "importers/matrixparams.h"
 #include "importers/readerframe.h"
+#include "display/displayglobals.h"
+#include "measure/compensation.h"
+#include "state/settings.h"
 #include "measure/importcalib.h"
 #include "text/textwindows.h"
 
@@ -169,7 +173,7 @@ bool parameterFileOpened() {
 
 bool square(SInt64 n, SInt32& root) {
   if (n < 1) return false;
-  const SInt64 r = SInt64(std::llround(std::sqrt(double(n))));
+  const SInt64 r = Roundaway64(std::sqrt(double(n)));
   if (r * r != n) return false;
   root = SInt32(r);
   return true;
@@ -199,7 +203,7 @@ bool Readmatrixframe(const UInt8* b, Matrixframe& f) {
   } else if (f.full % 4 == 0 && square(f.full / 4, j)) {
     f.retrace = f.down = true;
   } else {
-    j = SInt32(std::floor(std::sqrt(double(f.full) * 0.5) + 0.5));
+    j = Roundaway(std::sqrt(double(f.full) * 0.5));
     f.retrace = true;
     f.down = false;
     f.exact = false;
@@ -253,6 +257,16 @@ bool Openommatriximage() {
     Damagedfile();
     return fail();
   }
+  // The data block holds the values stored and ends the file: a text-mode
+  // transfer or bytes inserted or lost in it moved the values.
+  if (f.offset == 104) {
+    const SInt64 block = SInt64(UInt32(Int32at(head + 100)));
+    if (block != 4 * SInt64(f.stored)) {
+      Damagedfile();
+      return fail();
+    }
+    if (!Filelengthmatches(104 + block)) return fail();
+  }
   Matrixscale scale;
   const bool scaled = readScale(f.channel, scale);
   if (!(scaled && Matrixparamlayout(f, scale)) && !f.exact)
@@ -287,6 +301,12 @@ bool Openommatriximage() {
     if (!p) break;
     fill(p, f, *part);
     calibrate(f, scaled ? &scale : nullptr, ctx);
+    // The levelling's suffix goes before the direction mark, which ends the title.
+    if (both && ShowCompSuffix && !Browsing && !Batch && !Stacking) {
+      p->Title = Str31((base + Compsuffix(p->CompType, LineFitOrder) + Str255(part->suffix)).view().substr(0, MaxTitle));
+      Updatetitlebar();
+      Updatewindowsmenuitem();
+    }
     made.push_back(p);
   }
   if (made.size() != parts.size()) {

@@ -16,6 +16,7 @@
 #include "state/settings.h"
 #include "importers/testing/matrixgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "measure/calibration.h"
 
 namespace {
@@ -195,10 +196,16 @@ TEST_F(Matrix, EachImageIsTheFilesAndLevelledOnItsOwn) {
   // The tilt across a line, in nm, that a plane of the whole frame leaves.
   const double across = double(f.step) * (f.points - 1) * 1e9 / s.factor;
   XYtiltCompensation = true;
+  const bool shown = ShowCompSuffix;
+  ShowCompSuffix = true;
   open("scan--1_1.Z_mtrx", f);
+  ShowCompSuffix = shown;
   XYtiltCompensation = false;
   ASSERT_EQ(Npics, 2);
   EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  // The levelling's suffix before the direction mark.
+  EXPECT_EQ(images()[0]->Title.str(), "scan--1_1.Z_mtrx-T >>>");
+  EXPECT_EQ(images()[1]->Title.str(), "scan--1_1.Z_mtrx-T <<<");
   for (PicInfo* p : images()) {
     EXPECT_EQ(p->PictureType, 4) << p->Title.str();
     EXPECT_EQ(Infosourcekind(p).str(), "Imported 32-bit image");
@@ -347,6 +354,35 @@ TEST_F(Matrix, FramesWithoutUsableSizesMakeNoWindow) {
   openBytes("cut.Z_mtrx", cut, 4);
   EXPECT_EQ(Npics, 0);
   EXPECT_FALSE(gAlerts.empty());
+}
+
+// The data block ends the file: bytes inserted into it or lost from it, or
+// a text-mode transfer of the file (its values' bytes hold line ends), move
+// every value after them, and the file is refused by one message.
+TEST_F(Matrix, FilesOfAnotherLengthThanTheirDataAreRefused) {
+  bingen::Bytes made = mtrxgen::Make(mtrxgen::File{});
+  // A value whose low bytes are a line end, as values hold.
+  made[104 + 40] = '\r';
+  made[104 + 41] = '\n';
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> inserted(made.begin(), made.end()), dropped = inserted;
+  inserted.insert(inserted.begin() + 104 + 400, 7, 0x55);
+  dropped.erase(dropped.begin() + 104 + 400, dropped.begin() + 104 + 404);
+  const std::vector<uint8_t> plain(made.begin(), made.end());
+  const Case cases[] = {{"bytes inserted", inserted},
+                        {"bytes lost", dropped},
+                        {"line ends made two bytes", transfer::Texttransfer(plain, true)},
+                        {"line ends made one byte", transfer::Texttransfer(plain, false)}};
+  for (const Case& c : cases) {
+    Closeallimagesquietly();
+    openBytes("sent.Z_mtrx", c.bytes, 4);
+    EXPECT_EQ(Npics, 0) << c.what;
+    ASSERT_EQ(gAlerts.size(), 1u) << c.what << ::testing::PrintToString(gAlerts);
+    EXPECT_NE(gAlerts[0].find("its header describes"), std::string::npos) << c.what << ": " << gAlerts[0];
+  }
 }
 
 // The sample frame: 400 x 400 points a direction, both directions whole,

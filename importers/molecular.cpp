@@ -44,7 +44,7 @@ double numberAfter(const char* key, SInt16 line) {
 
 SInt32 rounded(double v) {
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }

@@ -115,7 +115,7 @@ void fillRecord(const UInt8* h, SInt16 n, SInt32 blocks, SInt32 width, SInt32 he
   in.Setpoint = Real32at(h + 60);
   in.Value = Real32at(h + 64);
   const double r = Real32at(h + 110);
-  in.Rotation = std::isfinite(r) && std::fabs(r) < 1e9 ? single(r >= 0 ? std::floor(r + 0.5) : -std::floor(-r + 0.5)) : 0;
+  in.Rotation = std::isfinite(r) && std::fabs(r) < 1e9 ? single(Roundaway(r)) : 0;
   in.TimePerPoint = SInt16(Int16at(h + 42) * 50);
   p->NameStem = "";
   if (blocks >= 2) {

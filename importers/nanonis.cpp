@@ -21,6 +21,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
+#include "measure/compensation.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
 #include "state/settings.h"
@@ -37,6 +38,12 @@ constexpr SInt16 kMaxRows = 10;
 struct Row {
   Str31 name, unit;
   double calibration = 0, offset = 0;
+  bool calibrated = true;  // both numbers read
+  Str255 numbers;          // their text
+  // The images the channel was recorded as ("both", "forward" or
+  // "backward"), and where each lies.
+  bool forward = true, backward = true;
+  SInt64 forwardAt = 0, backwardAt = 0;
 };
 
 struct Scan {
@@ -51,6 +58,7 @@ struct Scan {
   Row rows[kMaxRows];
   SInt16 nrows = 0;
   bool moreRows = false;
+  SInt64 dataEnd = 0;  // where the last image ends
 };
 
 // The words of a table row: blanks (tabs read as blanks) separate them.
@@ -85,14 +93,25 @@ void readTable(Scan& s) {
     const SInt16 n = splitWords(line, w, 6);
     if (n < 6) break;
     Row& row = s.rows[r - 1];
+    row = Row();
     row.name = Str31(w[1].view());
     row.unit = Str31(w[2].view());
-    row.calibration = Stringtoreal(w[4]);
-    row.offset = Stringtoreal(w[5]);
-    if (!std::isfinite(row.calibration)) row.calibration = 0;
-    if (!std::isfinite(row.offset)) row.offset = 0;
+    row.calibrated = Headernumber(w[4], row.calibration) && Headernumber(w[5], row.offset);
+    row.numbers = w[4] + Str255(" ") + w[5];
+    // A channel recorded one way holds one image.
+    const std::string_view dir = w[3].view();
+    row.forward = dir != "backward";
+    row.backward = dir != "forward";
     s.nrows = SInt16(r);
   }
+  // The images follow one another, the forward before the backward.
+  SInt64 at = s.dataStart;
+  for (SInt16 k = 0; k < s.nrows; ++k) {
+    Row& row = s.rows[k];
+    if (row.forward) row.forwardAt = at, at += s.imageBytes;
+    if (row.backward) row.backwardAt = at, at += s.imageBytes;
+  }
+  s.dataEnd = at;
 }
 
 // DD.MM.YYYY and HH:MM:SS give DD/MM/YY  HH:MM.
@@ -112,6 +131,35 @@ Str31 dateText() {
 
 single finiteOr0(double v) { return std::isfinite(v) && std::fabs(v) < 3e38 ? single(v) : 0.0f; }
 
+// A descriptive number of the header (an angle, the bias): 0 when the text holds none.
+double numberOr0(const Str255& key, SInt16 n) {
+  double v = 0;
+  return Headernumber(Getnthstr(key, n), v) ? v : 0;
+}
+
+// The title: the file's name (without its suffix when the table has
+// several rows, then " #k name"), the levelling's suffix and the direction
+// mark. Cut to 31 characters, the file's name gives way so that what tells
+// the images apart stays.
+void setTitle(const Scan& s, SInt16 k, const char* mark) {
+  PicInfo* p = Info;
+  Str255 stem(Natostr(FileSpec.name)), tail, ext;
+  if (s.nrows >= 2) {
+    stem = Removesuffix(stem);
+    tail = Str255(" #") + Long2str(k) + Str255(" ") + Str255(s.rows[k - 1].name);
+  } else if (const Str255 bare = Removesuffix(stem); bare.length() < stem.length()) {
+    ext = Str255(stem.view().substr(bare.length()));
+    stem = bare;
+  }
+  if (ShowCompSuffix && !Browsing && !Batch && !Stacking) tail += Compsuffix(p->CompType, LineFitOrder);
+  tail += ext;
+  tail += mark;
+  const SInt32 room = std::max<SInt32>(31 - tail.length(), 1);
+  p->Title = Str31((Leftstr(stem, SInt16(std::min<SInt32>(room, stem.length()))) + tail).view());
+  Updatetitlebar();
+  Updatewindowsmenuitem();
+}
+
 void fillRecord(const Scan& s, SInt16 k, bool backward, const Importcontext& ctx) {
   PicInfo* p = Info;
   Instrumentinfo& in = p->Instrument;
@@ -121,11 +169,6 @@ void fillRecord(const Scan& s, SInt16 k, bool backward, const Importcontext& ctx
   in.VersionText = s.version;
   p->HeightLabel = row.name;
   in.ImageData = row.name;
-  if (s.nrows >= 2) {
-    Str255 t = Removesuffix(Str255(p->Title)) + Str255(" #") + Long2str(k) + Str255(" ") + Str255(row.name);
-    p->Title = Str31(t.view());
-    Updatewindowsmenuitem();
-  }
   p->ScanPoints = SInt16(s.width);
   p->ScanLines = SInt16(s.height);
   p->ScanSizeX = s.sizeX;
@@ -164,13 +207,9 @@ void fillRecord(const Scan& s, SInt16 k, bool backward, const Importcontext& ctx
   // zero when the zero level is not set on opening.
   p->ZOffset = finiteOr0(double(p->RawMin) * perRaw + offset * factor);
   Doxyzcalib();
-}
-
-void appendToTitle(const char* text) {
-  PicInfo* p = Info;
-  p->Title = Str31((Str255(p->Title) + Str255(text)).view());
-  Updatetitlebar();
-  Updatewindowsmenuitem();
+  // Forward images are marked when the backward ones come too; a backward
+  // image always is.
+  setTitle(s, k, backward ? " <<<" : BackScanNanonis ? " >>>" : "");
 }
 
 bool imageInFile(const Scan& s, SInt64 offset) {
@@ -207,8 +246,6 @@ bool readScan(Scan& s) {
       break;
     }
   if (mark == 0) return Corruptheader();
-  // A header of text: zeroed or erased bytes in it cut a value short.
-  Cautionnontextheader(Charbuffer + 1, mark - 1);
   s.dataStart = mark + 1;  // Charbuffer[i] is file byte i - 1
   // Only the header's own lines are searched for keys.
   Convertcharstostrs(mark, true);
@@ -219,14 +256,25 @@ bool readScan(Scan& s) {
   s.height = Getnthlong("SCAN_PIXELS", 2);
   if (Xypixelsoutofrange(s.width, s.height)) return false;
   s.imageBytes = SInt64(s.width) * s.height * (s.real ? 4 : 2);
-  s.sizeX = finiteOr0(Getnthreal("SCAN_RANGE", 1) * 1e9);
-  s.sizeY = finiteOr0(Getnthreal("SCAN_RANGE", 2) * 1e9);
-  s.angle = finiteOr0(Getnthreal("SCAN_ANGLE", 1));
-  s.bias = finiteOr0(Getnthreal("BIAS", 1));
+  // The scan's size is its scale: a range that holds no number is damage.
+  for (SInt16 n : {1, 2}) {
+    double range = 0;
+    const Str255 text = Getnthstr("SCAN_RANGE", n);
+    if (!Headernumber(text, range)) return Unreadablekey("SCAN_RANGE", text);
+    (n == 1 ? s.sizeX : s.sizeY) = finiteOr0(range * 1e9);
+  }
+  s.angle = finiteOr0(numberOr0("SCAN_ANGLE", 1));
+  s.bias = finiteOr0(numberOr0("BIAS", 1));
   s.date = dateText();
   s.down = Getnextstrafterthis("SCAN_DIR").view() == "down";
   readTable(s);
   if (s.nrows == 0) return Corruptheader();
+  // Integer samples are counts of the channel's calibration.
+  for (SInt16 k = 0; k < s.nrows && !s.real; ++k)
+    if (!s.rows[k].calibrated) return Unreadablekey("DATA_INFO", s.rows[k].numbers, "calibration and offset");
+  // A header of text whose keys read: zeroed or erased bytes elsewhere in
+  // it may have cut a value short.
+  Cautionnontextheader(Charbuffer + 1, mark - 1);
   return true;
 }
 
@@ -239,38 +287,38 @@ bool Opennanonisimage() {
   if (!ok) return false;
   if (s.moreRows)
     Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
+  // More bytes than the images the header describes: a text-mode transfer
+  // or inserted bytes moved them all, and no offset can be trusted.
+  const SInt64 length = Readerfilelength();
+  if (length > s.dataEnd) return Filelengthmatches(s.dataEnd);
   Beginchannels();
-  for (SInt16 k = 1; k <= s.nrows; ++k) {
+  bool cut = false;
+  for (SInt16 k = 1; k <= s.nrows && !cut; ++k) {
     const Row& row = s.rows[k - 1];
     if (!Oktodisplay(k, Str255(row.name))) {
       Channelskipped(k, Str255());
       continue;
     }
-    // A channel that is not wanted still holds its two images' places.
-    const SInt64 forward = SInt64(s.dataStart) + SInt64(2 * k - 2) * s.imageBytes;
-    // A file cut after some images: those stay, and the caution says so.
-    if (Numimagesloaded > 0 && !imageInFile(s, forward)) {
-      Fileendsearly(Numimagesloaded);
-      break;
+    // The channel's images; a backward one comes when backward scans are
+    // asked for, or when it is the channel's only one.
+    for (const bool backward : {false, true}) {
+      if (backward ? !row.backward || (row.forward && !BackScanNanonis) : !row.forward) continue;
+      const SInt64 at = backward ? row.backwardAt : row.forwardAt;
+      // A file cut after some images: those stay, and the caution says so.
+      if (Numimagesloaded > 0 && !imageInFile(s, at)) {
+        cut = true;
+        break;
+      }
+      // A failed import ends the file; the images made stay open.
+      Importcontext ctx;
+      if (!importImage(s, at, ctx)) return ImageIsLoaded = false;
+      fillRecord(s, k, backward, ctx);
+      Checkunits();
+      Imageloaded("Nanonis");
     }
-    // A failed import ends the file; the images made stay open.
-    Importcontext ctx;
-    if (!importImage(s, forward, ctx)) return ImageIsLoaded = false;
-    fillRecord(s, k, false, ctx);
-    Checkunits();
-    Imageloaded("Nanonis");
-    if (!BackScanNanonis) continue;
-    appendToTitle(" >>>");
-    if (!imageInFile(s, forward + s.imageBytes)) {
-      Fileendsearly(Numimagesloaded);
-      break;
-    }
-    if (!importImage(s, forward + s.imageBytes, ctx)) return ImageIsLoaded = false;
-    fillRecord(s, k, true, ctx);
-    Checkunits();
-    Imageloaded("Nanonis");
-    appendToTitle(" <<<");
   }
+  // A file shorter than its images, whichever of them were asked for.
+  if (length < s.dataEnd && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
   Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   // Nothing made (all unwanted) is no success: the message said so.

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "fileio/info/getinfo.h"
+#include "generated/menuitems.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
+#include "measure/results.h"
+#include "shell/dispatch.h"
 #include "state/settings.h"
 
 namespace {
@@ -149,6 +157,82 @@ TEST_F(Nanonis, BackwardScansOpenMirroredBesideTheirForwardImages) {
   EXPECT_NEAR(lowestSI(images()[0]), forward, quantum);
 }
 
+// Channels recorded one way hold one image each, as the table's direction
+// says: every image reads its own samples, under its own name and unit, the
+// backward ones mirrored; a backward-only channel is shown whether or not
+// backward scans are asked for.
+TEST_F(Nanonis, EachChannelHoldsTheImagesOfItsDirections) {
+  SetZeroNanonis = false;
+  struct Case {
+    std::vector<const char*> dirs;
+    bool back;
+    // The file's image of each window, in order, and whether it is a backward one.
+    std::vector<std::pair<int, bool>> windows;
+  };
+  const Case cases[] = {
+      {{"forward", "forward", "forward"}, false, {{0, false}, {1, false}, {2, false}}},
+      {{"forward", "forward", "forward"}, true, {{0, false}, {1, false}, {2, false}}},
+      {{"both", "forward", "backward"}, false, {{0, false}, {2, false}, {3, true}}},
+      {{"both", "forward", "backward"}, true, {{0, false}, {1, true}, {2, false}, {3, true}}},
+      {{"backward", "both"}, false, {{0, true}, {1, false}}},
+  };
+  const char* names[] = {"Z", "Current", "Bias"};
+  const char* units[] = {"m", "A", "V"};
+  for (const Case& c : cases) {
+    BackScanNanonis = c.back;
+    nanonisgen::File f;
+    f.rows.clear();
+    std::string what = c.back ? "backward scans:" : "forward scans:";
+    for (size_t k = 0; k < c.dirs.size(); ++k) {
+      f.rows.push_back(nanonisgen::Row{names[k], units[k], "1.000E+0", "0.000E+0", c.dirs[k]});
+      what += std::string(" ") + c.dirs[k];
+    }
+    alerts().clear();
+    open("dirs.sxm", f, 1);
+    EXPECT_TRUE(alerts().empty()) << what << ": " << ::testing::PrintToString(alerts());
+    ASSERT_EQ(size_t(Npics), c.windows.size()) << what;
+    // The rows of the windows, by the images they hold.
+    std::vector<int> row;
+    for (size_t k = 0; k < c.dirs.size(); ++k)
+      for (int n = 0; n < nanonisgen::Images(f.rows[k]); ++n) row.push_back(int(k));
+    for (size_t w = 0; w < c.windows.size(); ++w) {
+      const auto [image, backward] = c.windows[w];
+      PicInfo* p = images()[w];
+      const int k = row[size_t(image)];
+      EXPECT_EQ(p->Instrument.ImageData.str(), names[k]) << what << ", window " << w;
+      EXPECT_EQ(siUnit(p->ZUnit.str()), units[k]) << what << ", window " << w;
+      const std::string title = p->Title.str();
+      EXPECT_EQ(title.rfind("dirs #" + std::to_string(k + 1) + " " + names[k], 0), 0u) << what << ": " << title;
+      EXPECT_EQ(title.ends_with(" <<<"), backward) << what << ": " << title;
+      EXPECT_EQ(title.ends_with(" >>>"), !backward && c.back) << what << ": " << title;
+      // Its first sample is its lowest: at the left of the upward scan's
+      // bottom line, at the right when the image is a backward one.
+      EXPECT_EQ(pixel(p, backward ? f.width - 1 : 0, f.height - 1), 254) << what << ", window " << w;
+      EXPECT_NEAR(lowestSI(p), nanonisgen::Number(f, image, 0, 0) * f.step, 34 * f.step / 2000) << what << ", window " << w;
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// Cut to 31 characters, a title keeps what tells its image apart: the
+// channel, the levelling's suffix and the direction mark; the file's name
+// gives way.
+TEST_F(Nanonis, LongNamesGiveWayToTheChannelSuffixAndMark) {
+  BackScanNanonis = true;
+  const bool shown = ShowCompSuffix;
+  ShowCompSuffix = true;
+  nanonisgen::File f;
+  f.wave = 40;
+  XYtiltCompensation = true;
+  open("a_very_long_scan_file_name_0042.sxm", f);
+  XYtiltCompensation = false;
+  ShowCompSuffix = shown;
+  ASSERT_EQ(Npics, 4);
+  const char* want[] = {"a_very_long_scan_fil #1 Z-T >>>", "a_very_long_scan_fil #1 Z-T <<<",
+                        "a_very_long_sc #2 Current-T >>>", "a_very_long_sc #2 Current-T <<<"};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(images()[size_t(k)]->Title.str(), want[k]);
+}
+
 // The channel choice: an unwanted channel is logged and still holds its
 // two slots, so the next wanted one reads its own samples.
 TEST_F(Nanonis, AnUnwantedChannelKeepsItsPlaceInTheData) {
@@ -185,6 +269,46 @@ TEST_F(Nanonis, AFileCutInALaterChannelSaysItEndsEarly) {
   EXPECT_EQ(alerts(), std::vector<std::string>{"File \"cut.sxm\" ends early: only its first image could be read."});
 }
 
+// Text-mode transfers change every line end of a file, its samples' bytes
+// too: one that made them two bytes is longer than its images and is
+// refused; one that made them one byte is shorter, and what can be read of
+// it opens with the caution that it ends early; so does a file cut short
+// in an image that was not asked for.
+TEST_F(Nanonis, FilesOfAnotherLengthThanTheirImagesAreRefusedOrCautioned) {
+  using transfer::Texttransfer;
+  nanonisgen::File f;
+  std::vector<uint8_t> made = nanonisgen::Make(f);
+  // A sample of the last image whose bytes hold a line end, as samples do.
+  const size_t last = made.size() - 4 * 10;
+  made[last] = '\r';
+  made[last + 1] = '\n';
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool back;
+    int windows;
+    const char* message;
+  };
+  std::vector<uint8_t> cut = made;
+  cut.resize(cut.size() - 100);
+  const Case cases[] = {
+      {"line ends made two bytes", Texttransfer(made, true), false, 0, "is damaged or not in the expected format: its header describes"},
+      {"line ends made one byte", Texttransfer(made, false), true, 3, "ends early"},
+      {"cut in an image not asked for", cut, false, 2, "ends early"},
+      {"bytes added at the end", [&] { auto b = made; b.insert(b.end(), 16, 0); return b; }(), false, 0, "and the file holds"},
+  };
+  for (const Case& c : cases) {
+    BackScanNanonis = c.back;
+    alerts().clear();
+    Notealerts(2);
+    openBytes("sent.sxm", c.bytes);
+    EXPECT_EQ(Npics, c.windows) << c.what;
+    ASSERT_EQ(alerts().size(), 1u) << c.what << ::testing::PrintToString(alerts());
+    EXPECT_NE(alerts()[0].find(c.message), std::string::npos) << c.what << ": " << alerts()[0];
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   struct Case {
     const char* what;
@@ -213,6 +337,18 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
     c.f.rows.clear();
     cases.push_back(c);
   }
+  // A scale that reads as no number is damage, never the stand-in 808080.
+  for (const char* range : {"abc           1.500000E-9", "2.000000E-9", ""}) {
+    Case c{"scan range", {}, "its header's \"SCAN_RANGE\" holds"};
+    c.f.range = range;
+    cases.push_back(c);
+  }
+  {
+    Case c{"integer calibration", {}, "which is no calibration and offset"};
+    c.f.real = false;
+    c.f.rows[1].calibration = "abc";
+    cases.push_back(c);
+  }
   for (const Case& c : cases) {
     alerts().clear();
     Notealerts(2);
@@ -223,21 +359,32 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
-// Zeroed and erased bytes inside the scan range, as a damaged file holds
-// them: "2.00" reads as 2 m, and the caution says the header is damaged.
-TEST_F(Nanonis, BytesNoTextHoldsInTheHeaderAreCautioned) {
-  for (const char b : {'\0', '\xFF'}) {
-    nanonisgen::File f;
-    f.range = "2.00" + std::string(4, b) + "0E-9           1.500000E-9";
-    alerts().clear();
-    Notealerts(2);
-    open("bytes.sxm", f);
-    EXPECT_EQ(Npics, 2) << int(b);
-    EXPECT_EQ(alerts(), std::vector<std::string>{"The header of file \"bytes.sxm\" holds bytes that no text holds: the "
-                                                 "file may be damaged, and some parameters may be wrong."})
-        << int(b);
-    Closeallimagesquietly();
-  }
+// Zeroed and erased bytes in the header, as a damaged file holds them: in
+// a descriptive value the file opens with a caution that the header is
+// damaged; in the scan range (the scale) it is refused, by one message.
+TEST_F(Nanonis, BytesNoTextHoldsInTheHeaderAreCautionedOrRefused) {
+  for (const char b : {'\0', '\xFF'})
+    for (bool scale : {false, true}) {
+      nanonisgen::File f;
+      const std::string junk = std::string(4, b);
+      if (scale) f.range = "2.00" + junk + "0E-9           1.500000E-9";
+      else f.extraHeader = ":COMMENT:\nscan 2.00" + junk + "0 nm\n";
+      alerts().clear();
+      Notealerts(2);
+      open("bytes.sxm", f);
+      EXPECT_EQ(Npics, scale ? 0 : 2) << int(b);
+      ASSERT_EQ(alerts().size(), 1u) << int(b) << ::testing::PrintToString(alerts());
+      if (scale)
+        EXPECT_EQ(alerts()[0].rfind("File \"bytes.sxm\" is damaged or not in the expected format: its header's "
+                                    "\"SCAN_RANGE\" holds \"",
+                                    0),
+                  0u)
+            << alerts()[0];
+      else
+        EXPECT_EQ(alerts()[0], "The header of file \"bytes.sxm\" holds bytes that no text holds: the file may be "
+                               "damaged, and some parameters may be wrong.");
+      Closeallimagesquietly();
+    }
 }
 
 // The real files: the peer's sizes, units and values. Reals are the
@@ -248,8 +395,9 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
   Notealerts(2);  // the constant Z images: "differ by less than 32", once for both
   if (!openSample("nanonis_stm_Au_mica_195.sxm")) GTEST_SKIP() << "no samples beside the source tree";
   ASSERT_EQ(alerts().size(), 1u);
-  EXPECT_EQ(alerts()[0], "Maximum and minimum intensities differ by less than 32 in \"nanonis_stm_Au_mica_195 #1 Z >>\", "
-                         "\"nanonis_stm_Au_mica_195 #1 Z <<\" of file \"nanonis_stm_Au_mica_195.sxm\". The images may "
+  // Cut to 31 characters, the titles keep their direction marks whole.
+  EXPECT_EQ(alerts()[0], "Maximum and minimum intensities differ by less than 32 in \"nanonis_stm_Au_mica_19 #1 Z >>>\", "
+                         "\"nanonis_stm_Au_mica_19 #1 Z <<<\" of file \"nanonis_stm_Au_mica_195.sxm\". The images may "
                          "contain artefacts.");
   ASSERT_EQ(Npics, 4);
   for (PicInfo* p : images()) {
@@ -258,7 +406,7 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
     EXPECT_NEAR(p->ScanSizeX, 4.0, 1e-5);
     EXPECT_NEAR(p->ScanSizeY, 4.0, 1e-5);
   }
-  EXPECT_EQ(images()[0]->Title.str(), "nanonis_stm_Au_mica_195 #1 Z >>");
+  EXPECT_EQ(images()[0]->Title.str(), "nanonis_stm_Au_mica_19 #1 Z >>>");
   EXPECT_EQ(siUnit(images()[0]->ZUnit.str()), "m");
   // Constant: every pixel holds the file's value, in its unit.
   EXPECT_NEAR(value(images()[0], 10, 20) * siFactor(images()[0]->ZUnit.str()), 1.72439e-11, 1e-16);
@@ -297,6 +445,136 @@ TEST_F(Nanonis, TheSamplesOpenWithThePeersValues) {
     }
     EXPECT_NEAR(lowestSI(p), want[i].low, tol) << i;
     EXPECT_NEAR(highestSI(p), want[i].high, tol) << i;
+  }
+}
+
+// A scan stopped early: the lines it did not scan hold NaN in every image,
+// as the instrument writes them. They show black, take no part in the
+// scaling, the load-time levelling or Measure, and one caution counts them:
+// the lines it scanned read as a file of those lines alone does, in either
+// scan direction, with every levelling, in every image and the one in front.
+TEST_F(Nanonis, AScanStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
+  struct Size {
+    int width, height, stopped;
+  };
+  const Size sizes[] = {{7, 5, 1}, {16, 12, 5}, {40, 33, 30}};
+  enum Level { None, Tilt, Quadratic, Lines };
+  Measurements = Measurementbit(1) | Measurementbit(0);  // area and mean
+  for (const Size& z : sizes)
+    for (const char* dir : {"up", "down"})
+      for (Level level : {None, Tilt, Quadratic, Lines})
+        for (bool back : {false, true}) {
+          const std::string what = std::to_string(z.width) + "x" + std::to_string(z.height) + " stopped " +
+                                   std::to_string(z.stopped) + " " + dir + " levelling " + std::to_string(level) +
+                                   (back ? " with backward scans" : "");
+          BackScanNanonis = back;
+          nanonisgen::File f;
+          f.width = z.width;
+          f.height = z.height;
+          f.dir = dir;
+          f.wave = 40;
+          f.stopped = z.stopped;
+          nanonisgen::File scanned = f;
+          scanned.height = z.height - z.stopped;
+          scanned.stopped = 0;
+          auto readAll = [&](const nanonisgen::File& file, int alerts) {
+            Closeallimagesquietly();
+            resetState();
+            XYtiltCompensation = level == Tilt;
+            QuadraticBgndSub = level == Quadratic;
+            LineByLineFit = level == Lines;
+            open("stopped.sxm", file, alerts);
+            XYtiltCompensation = QuadraticBgndSub = LineByLineFit = false;
+            std::vector<std::vector<UInt8>> px;
+            std::vector<double> means;
+            for (PicInfo* p : images()) {
+              // The heights, as the Info window reads them out, from the zero set on opening.
+              means.push_back(span(p));
+              px.push_back(pixels(p));
+              // Analyze > Measure of the whole image, as a user does.
+              SelectWindow(p->Wptr);
+              Info = p;
+              Domenucommand((SInt32(Menu::Analyze::kId) << 16) | Menu::Analyze::Measure);
+              means.push_back(Mean[size_t(Mcount)]);
+              means.push_back(Pixelcount[size_t(Mcount)]);  // the samples that hold a value
+            }
+            return std::make_pair(px, means);
+          };
+          const auto [want, wantMeans] = readAll(scanned, 0);
+          const auto [got, gotMeans] = readAll(f, 2);
+          ASSERT_EQ(got.size(), back ? 4u : 2u) << what;
+          ASSERT_EQ(alerts().size(), 1u) << what;
+          EXPECT_NE(alerts()[0].find(std::to_string(z.stopped) + (z.stopped == 1 ? " line of " : " lines of ")),
+                    std::string::npos)
+              << what << ": " << alerts()[0];
+          EXPECT_NE(alerts()[0].find("not scanned"), std::string::npos) << alerts()[0];
+          // An upward scan shows its first line at the bottom: the lines
+          // not scanned are at the top.
+          const bool up = std::string(dir) == "up";
+          const int good = z.height - z.stopped;
+          for (size_t k = 0; k < got.size(); ++k) {
+            int same = 0, black = 0;
+            for (int y = 0; y < z.height; ++y)
+              for (int x = 0; x < z.width; ++x) {
+                const UInt8 v = got[k][size_t(y * z.width + x)];
+                const int ys = up ? y - z.stopped : y;
+                if (ys < 0 || ys >= good) black += v == 255;
+                else same += v == want[k][size_t(ys * z.width + x)];
+              }
+            EXPECT_EQ(black, z.stopped * z.width) << what << ", image " << k;
+            EXPECT_EQ(same, good * z.width) << what << ", image " << k;
+          }
+          for (size_t k = 0; k < gotMeans.size(); ++k)
+            EXPECT_FLOAT_EQ(gotMeans[k], wantMeans[k]) << what << ", value " << k % 3 << " of image " << k / 3;
+          Closeallimagesquietly();
+        }
+}
+
+// The real scan as if stopped after 176 of its 256 lines: its last 80 lines
+// NaN in every image. Levelled on load, each image's scanned lines use the
+// whole grey range and are those of a file of the 176 lines alone.
+TEST_F(Nanonis, TheSampleStoppedEarlyReadsItsScannedLinesAsAFileOfThemAlone) {
+  const std::string path = sample("nanonis_stm_generic_4_5.sxm");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> intact((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string head(intact.begin(), intact.begin() + 4096);
+  const size_t start = head.find("\x1A\x04") + 2, image = 256 * 256 * 4, line = 256 * 4;
+  ASSERT_EQ(intact.size(), start + 4 * image);
+  std::vector<uint8_t> stopped = intact;
+  std::vector<uint8_t> alone(intact.begin(), intact.begin() + long(start));
+  const std::string pixels = "       256       256";
+  const size_t at = head.find(pixels);
+  ASSERT_NE(at, std::string::npos);
+  std::memcpy(alone.data() + at, "       256       176", pixels.size());
+  for (size_t k = 0; k < 4; ++k) {
+    const auto first = intact.begin() + long(start + k * image);
+    alone.insert(alone.end(), first, first + long(176 * line));
+    for (size_t i = start + k * image + 176 * line; i < start + (k + 1) * image; i += 4)
+      std::memcpy(stopped.data() + i, "\x7F\xC0\0\0", 4);
+  }
+  BackScanNanonis = true;
+  auto read = [&](const std::vector<uint8_t>& bytes, int alerts) {
+    Closeallimagesquietly();
+    resetState();
+    XYtiltCompensation = true;
+    openBytes("stopped.sxm", bytes, alerts);
+    XYtiltCompensation = false;
+    return allpixels();
+  };
+  const auto want = read(alone, 0);
+  const auto got = read(stopped, 1);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_TRUE(alerted("80 lines of \"stopped #1 Z-T >>>\", \"stopped #1 Z-T <<<\", \"stopped #2 Current-T >>>\", "
+                      "\"stopped #2 Current-T <<<\" were not scanned (file \"stopped.sxm\")"))
+      << ::testing::PrintToString(alerts());
+  for (size_t k = 0; k < 4; ++k) {
+    // A downward scan: its first line at the top.
+    EXPECT_TRUE(std::equal(want[k].begin(), want[k].end(), got[k].begin())) << "image " << k;
+    EXPECT_TRUE(std::all_of(got[k].begin() + 176 * 256, got[k].end(), [](UInt8 v) { return v == 255; })) << "image " << k;
+    std::vector<bool> level(256, false);
+    for (size_t i = 0; i < 176 * 256; ++i) level[got[k][i]] = true;
+    EXPECT_GT(std::count(level.begin(), level.end(), true), 200) << "image " << k;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "state/activity.h"
 #include "base/byteorder.h"
@@ -47,7 +48,7 @@ SInt32 wholeAfter(const Str255& key, SInt16 line) {
   if (missing(t)) return 0;
   const double v = Stringtoreal(t);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // The fields whose numbers calibrate the image: one that is there but holds
@@ -253,7 +254,7 @@ void displayRange(const Channel& c, const Importcontext& ctx) {
   const double fullScale = (c.wide ? 4294967296.0 : 65536.0) * ctx.UnitsPerValue * c.zAsRead;
   const double span = std::fabs(fullScale * c.zmagnify / slope) + 1;
   if (!(span < 254)) return;
-  const SInt32 w = std::max<SInt32>(SInt32(span + 0.5), 16);
+  const SInt32 w = std::max<SInt32>(Roundaway(span), 16);
   if (w > 253) return;
   Selectall(false);
   Getrecthistogram();
@@ -361,7 +362,9 @@ void fillRecord(Channel& c, const Importcontext& ctx) {
 // channel is read with the raster the file gives first.
 Importcontext channelContext(Channel& c) {
   c.width = wholeAfter("Samps/line:", 0);
-  c.height = c.version >= 401 ? wholeAfter("Lines:", 0) : c.width;
+  // The key whole, backslash and all: "Lines:" alone is found in
+  // "\Capture prelines:" too, which is no raster.
+  c.height = c.version >= 401 ? wholeAfter("\\Lines:", 0) : c.width;
   // Files of version 9 and later hold 32-bit samples unless the section
   // says 2 bytes a pixel, as many of them do.
   const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
@@ -376,13 +379,15 @@ Importcontext channelContext(Channel& c) {
 // channels cannot be trusted either: such a file makes no window. end gets
 // where the channel data that end last end (by the section's "Data length:"
 // where it gives more than the raster), row the bytes of one of their lines.
-bool everyChannelInFile(Channel c, SInt64& end, SInt64& row) {
+bool everyChannelInFile(Channel c, SInt64& end, SInt64& row, bool& overlap) {
   end = row = 0;
+  overlap = false;
+  std::vector<std::pair<SInt64, SInt64>> blocks;  // of the channels, [from, to)
   SInt16 s = 0;
   for (;;) {
     c.p = Findspecificstrpos(" image list", s);
     if (c.p == 0) c.p = Findspecificstrpos("Image list", s);
-    if (c.p == 0) return true;
+    if (c.p == 0) break;
     const Importcontext ctx = channelContext(c);
     // A raster out of range is the channel's own message.
     const bool sized = c.width > 1 && c.width <= 16381 && c.height > 1 && c.height <= 16381;
@@ -391,9 +396,16 @@ bool everyChannelInFile(Channel c, SInt64& end, SInt64& row) {
       const SInt64 bytes = std::max<SInt64>(Rawfileslicebytes(ctx), wholeAfter("Data length:", c.p));
       end = std::max(end, SInt64(ctx.ImportCustomOffset) + bytes);
       row = SInt64(c.width) * (c.wide ? 4 : 2);
+      blocks.push_back({ctx.ImportCustomOffset, SInt64(ctx.ImportCustomOffset) + Rawfileslicebytes(ctx)});
     }
     s = c.p;
   }
+  // Each channel's samples are its own: an offset into another channel's
+  // data would show that channel under this one's name.
+  for (size_t i = 0; i < blocks.size() && !overlap; ++i)
+    for (size_t k = i + 1; k < blocks.size() && !overlap; ++k)
+      overlap = blocks[i].first < blocks[k].second && blocks[k].first < blocks[i].second;
+  return true;
 }
 
 // The header's own end, the line that closes its file list, lies past the
@@ -451,8 +463,18 @@ bool Opendignano3image() {
   // every channel along by the bytes it grew: read where the header places
   // them, they would open as noise.
   SInt64 end = 0, row = 0;
-  if (!everyChannelInFile(c, end, row)) return Damagedfile();
+  bool overlap = false;
+  if (!everyChannelInFile(c, end, row, overlap)) return Damagedfile();
   if (headerEndsPastItsLength(c.headerLength) || Filelongerbypart(end, row)) return Damagedfile();
+  if (overlap) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is damaged or not in the expected format: the data of two of its images overlap.";
+    Putmessage(Messagestr);
+    return false;
+  }
+  // The raster's lines: without them, no channel can be read.
+  if (c.version >= 401 && missing(Getstrafter("\\Lines:", 0))) return Missingkey("\\Lines");
   Beginchannels();
   SInt16 s = 0;
   for (c.n = 1;; ++c.n) {

@@ -498,6 +498,15 @@ TEST_F(Nanoscope, DamagedFilesGetAMessageAndNoWindow) {
        "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
       {"rotation a word", edited([](nsgen::File& f) { f.rotate = "none"; }),
        "The header of image file \"bad.001\" is corrupt. The image will not be loaded."},
+      // Not read from "\Capture prelines:", which holds "lines:" too.
+      {"no \\Lines", edited([](nsgen::File& f) { f.linesKey = false; }),
+       "File \"bad.001\" is damaged or not in the expected format: its header has no \"\\Lines\"."},
+      // A channel's offset into another's data would show that one under its name.
+      {"overlapping channels", edited([](nsgen::File& f) {
+         f.channels.push_back(nsgen::Channel{});
+         f.channels[1].offsetShift = -(f.width * f.height);
+       }),
+       "File \"bad.001\" is damaged or not in the expected format: the data of two of its images overlap."},
   };
   for (const Case& c : cases) {
     // The first channel's offset differs from the header length in some

@@ -41,7 +41,7 @@ Str255 quoted() { return Str255("\"") + Str255(Natostr(FileSpec.name)) + Str255(
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2e9)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 bool missing(const Str255& s) { return s.view() == kNotfound; }

@@ -46,7 +46,7 @@ SInt32 whole(const char* key, SInt16 line) {
   if (missing(v)) return 0;
   const double d = Stringtoreal(v);
   if (!(d > -2147483648.0 && d < 2147483647.0)) return -1;
-  return SInt32(std::lround(d));
+  return Roundaway(d);
 }
 
 double real(const Str255& v) {
@@ -155,7 +155,7 @@ void fillRecord(const Scan& s, SInt16 section, SInt32 bits, const Entry& e, SInt
   in.Setpoint = s.setpoint;
   in.Value = s.force;
   const double tpp = s.timePerLine * 1e6 / width;
-  in.TimePerPoint = SInt16(std::clamp(std::lround(tpp), 0L, 32767L));
+  in.TimePerPoint = SInt16(std::clamp<SInt32>(Roundaway(tpp), 0, 32767));
   in.Date = s.date;
   p->NameStem = "";
   Str255 kind = value("Dim2Name", section);
@@ -225,11 +225,13 @@ bool Opennanosurfimage() {
   // The channel entries of each group: files number them within the
   // group's count and leave out the channels not recorded.
   std::vector<Entry> entries;
+  bool groupLost = false;  // said: the channels after it are not counted
   for (SInt32 g = 0; g < groups; ++g) {
     const std::string gr = "Gr" + std::to_string(g);
     const SInt32 n = whole((gr + "-Count").c_str(), 0);
     if (n <= 0 || n > kMaxEntries) {
       Putmessage(Str255("Error reading Nanosurf Group ") + Long2str(g) + Str255(" Count."));
+      groupLost = true;
       break;
     }
     const Str31 dir = direction(g);
@@ -287,7 +289,15 @@ bool Opennanosurfimage() {
       FSClose(ref);
     }
   }
-  if (s.nid && !places.empty() && s.offset != SInt64(length)) {
+  // A file cut short: the channels it holds whole open, and one caution
+  // says it ends early (one message when it holds none); never a message
+  // for each channel it lost.
+  const bool cut = !places.empty() && s.offset > SInt64(length);
+  if (cut && places.front().at + SInt64(std::max(places.front().width, 0)) * std::max(places.front().height, 0) *
+                                     (places.front().bits / 8) >
+                 SInt64(length))
+    return Damagedfile();
+  if (s.nid && !places.empty() && s.offset < SInt64(length) && !groupLost) {
     Messagestr = "The channels of file \"";
     Messagestr += Natostr(FileSpec.name);
     Messagestr += "\" do not account for its data (";
@@ -316,6 +326,7 @@ bool Opennanosurfimage() {
     // Bytes are pixels as they stand; inverted, the highest is darkest as
     // with every other import, and grey levels 254 and 1 are bytes 1 and 254.
     ctx.ImportInvert = bits == 8;
+    if (cut && !Dataliesinfile(ctx)) continue;
     if (!Datainfile(ctx) || !Importreaderimage(ctx)) continue;
     if (bits == 8) {
       Info->RawMin = 1;
@@ -325,7 +336,8 @@ bool Opennanosurfimage() {
     Checkunits();
     Imageloaded("Nanosurf");
   }
-  Alertifnoimagesloaded();
+  if (cut && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
+  else Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   ImageIsLoaded = Numimagesloaded > 0;
   return ImageIsLoaded;

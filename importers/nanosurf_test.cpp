@@ -145,8 +145,12 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   cases.back().f.groupCount = 257;
   cases.push_back({"group count 0", {}, "Error reading Nanosurf Group 1 Count.", 2});
   cases.back().f.countOfGroup1 = 0;
-  cases.push_back({"short data", {}, "is damaged or not in the expected format", 3});
+  // Cut short: the channels held whole open, with one caution; cut in the
+  // first channel, one message (never one a channel).
+  cases.push_back({"short data", {}, "ends early: 3 of its images could be read.", 3});
   cases.back().f.cutData = 5;
+  cases.push_back({"cut in the first channel", {}, "is damaged or not in the expected format", 0});
+  cases.back().f.cutData = 4 * 9 * 6 * 2 - 50;  // 50 bytes of the first channel left
   // A damaged sample width: one no channel has, or one that misplaces the
   // channels after the first.
   cases.push_back({"SaveBits 3", {}, "channel \"DataSet-0:1\" has samples of \"3\" bits.", 0});
@@ -160,6 +164,7 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
     Notealerts(2);
     open("bad.nid", c.f);
     EXPECT_EQ(Npics, c.images) << c.what;
+    EXPECT_EQ(alerts().size(), 1u) << c.what << ::testing::PrintToString(alerts());
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
     Closeallimagesquietly();
   }

@@ -15,6 +15,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/lookups.h"
 #include "importers/readerframe.h"
+#include "measure/corruption.h"
 #include "measure/importcalib.h"
 #include "measure/units.h"
 #include "state/settings.h"
@@ -31,20 +32,34 @@ Str255 text(const char* key) {
   return missing(t) ? Str255() : t;
 }
 
-double number(const char* key) {
-  const Str255 t = Getstraftercolon(key, 0);
-  if (missing(t)) return 0;
-  const double v = Stringtoreal(t);
-  return std::isfinite(v) ? v : 0;
-}
-
-SInt32 whole(const char* key) {
-  const double v = number(key);
-  if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
-}
-
 single single0(double v) { return std::fabs(v) < 3e38 ? single(v) : 0.0f; }
+
+// The number a key's value begins with (a unit may follow it): false when
+// the key is missing or its value begins with no number.
+bool leadingNumber(const char* key, double& v) {
+  const Str255 t = Stripped(text(key));
+  const size_t sp = t.view().find(' ');
+  return Headernumber(Str255(t.view().substr(0, sp)), v);
+}
+
+// A key the image cannot be read without: its number, or the message.
+bool required(const char* key, double& v) {
+  if (missing(Getstraftercolon(key, 0))) return Missingkey(key);
+  if (!leadingNumber(key, v)) return Unreadablekey(key, Stripped(text(key)));
+  return true;
+}
+// A descriptive number (an angle, the set point): 0 where the value holds none.
+double number(const char* key) {
+  double v = 0;
+  return leadingNumber(key, v) ? v : 0;
+}
+bool requiredWhole(const char* key, SInt32& v) {
+  double d = 0;
+  if (!required(key, d)) return false;
+  if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::floor(d)) return Unreadablekey(key, Stripped(text(key)), "whole number");
+  v = SInt32(d);
+  return true;
+}
 
 // The unit of a "number unit" value: what follows its first space.
 Str11 unitOf(const Str255& v) {
@@ -93,7 +108,8 @@ bool Opennanotecimage() {
   }
   // Headers reach 4.6 KB: the whole header is read when it is longer than
   // the first read, and it is split into lines up to its end only.
-  SInt32 headerSize = whole("Image header size");
+  SInt32 headerSize = 0;
+  if (!requiredWhole("Image header size", headerSize)) return false;
   if ((headerSize > Numbytes || markerEnd() < 0) && Numbytes == kFirstRead) {
     // The size may fall short of the marker: read past it, and where the
     // marker is not yet in sight, as far as a header can reach.
@@ -101,7 +117,12 @@ bool Opennanotecimage() {
     const SInt32 count = Readheaderbytes(FileSpec, n, "ORV image");
     if (count < 0) return false;
     Numbytes = count;
+    // The line ends were judged at the first read.
+    const bool quiet = SuppressCorruptMessage, swapped = Fileiscorrupt;
+    SuppressCorruptMessage = true;
     Convertcharstostrs(std::min(count + 1, kCharbufferText));
+    SuppressCorruptMessage = quiet;
+    Fileiscorrupt = swapped;
   }
   // Blanks may follow the marker up to the header size; a size that ends
   // before the marker is wrong, and the samples start after the marker.
@@ -115,11 +136,22 @@ bool Opennanotecimage() {
     Putcaution(Messagestr);
     headerSize = end;
   }
-  const bool real = text("Image Data Type").view() == "double";
+  // The samples' type: "short" (also where the key is absent, as in older
+  // files) or "double"; another name is no type the samples can be read as.
+  const Str255 type = Stripped(text("Image Data Type"));
+  const bool real = type.view() == "double";
+  if (!real && !type.empty() && type.view() != "short") return Unreadablekey("Image Data Type", type, "type of samples (short, double)");
   const Str255 version = Stripped(Getstrafter("Acquired with version", 0));
-  const SInt32 width = whole("Number of columns"), height = whole("Number of rows");
+  SInt32 width = 0, height = 0;
+  if (!requiredWhole("Number of columns", width) || !requiredWhole("Number of rows", height)) return false;
   if (Xypixelsoutofrange(width, height)) return false;
+  // The scan's size and the data's span are the image's scales.
+  double sizeX = 0, sizeY = 0, spanZ = 0;
+  if (!required("X Amplitude", sizeX) || !required("Y Amplitude", sizeY) || !required("Z Amplitude", spanZ)) return false;
   Importcontext ctx = Readercontext(headerSize, width, height, real ? kDepth64Real : kDepth16Signed);
+  // The samples end the file: a text-mode transfer or inserted or lost
+  // bytes moved them.
+  if (!Filelengthmatches(SInt64(headerSize) + Rawfileslicebytes(ctx))) return false;
   if (!Datainfile(ctx)) return false;
   if (!Importreaderimage(ctx)) return false;
 
@@ -134,8 +166,8 @@ bool Opennanotecimage() {
   p->isSPM = true;
   p->ScanPoints = SInt16(width);
   p->ScanLines = SInt16(height);
-  p->ScanSizeX = single0(number("X Amplitude"));
-  p->ScanSizeY = single0(number("Y Amplitude"));
+  p->ScanSizeX = single0(sizeX);
+  p->ScanSizeY = single0(sizeY);
   p->ScanStepX = p->ScanSizeX / single(width);
   p->ScanStepY = p->ScanSizeY / single(height);
   in.Rotation = single0(number("Angle"));
@@ -155,7 +187,7 @@ bool Opennanotecimage() {
   const SInt64 span = SInt64(p->DataMax) - p->DataMin;
   // The span is in the import's raw units: the value per file value is the
   // amplitude per raw unit times the raw units of one file value.
-  const double zscale = span > 0 ? number("Z Amplitude") * ctx.UnitsPerValue / double(span) : 0.0;
+  const double zscale = span > 0 ? spanZ * ctx.UnitsPerValue / double(span) : 0.0;
   Setreaderzscale(zscale, Str255(zunit), ctx);
   Doxyzcalib();
   Checkunits();

@@ -6,6 +6,7 @@
 
 #include "importers/testing/nanotecgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 
 namespace {
 
@@ -142,14 +143,45 @@ TEST_F(Nanotec, DamagedFilesGetAMessageAndNoWindow) {
   cases[1].f.width = 1;
   cases[2] = {"short data", {}, "is damaged or not in the expected format"};
   cases[2].f.cutData = 3;
+  // Keys that hold no value the image can be read by: never a default.
+  auto key = [&](const char* what, const char* message, auto edit) {
+    Case c{what, {}, message};
+    edit(c.f);
+    cases.push_back(c);
+  };
+  key("columns '=56'", "\"Number of columns\" holds \"=56\", which is no number", [](nanotecgen::File& f) { f.columnsText = "=56"; });
+  key("columns blank", "\"Number of columns\" holds \"\", which is no number", [](nanotecgen::File& f) { f.columnsText = " "; });
+  key("type 'doubla'", "\"Image Data Type\" holds \"doubla\", which is no type of samples",
+      [](nanotecgen::File& f) { f.typeText = "doubla"; });
+  key("header size 'abc'", "\"Image header size\" holds \"abc\"", [](nanotecgen::File& f) { f.sizeText = "abc"; });
+  key("X amplitude 'abc nm'", "\"X Amplitude\" holds \"abc nm\"", [](nanotecgen::File& f) { f.xAmplitude = "abc nm"; });
+  key("Z amplitude blank", "\"Z Amplitude\" holds \"\"", [](nanotecgen::File& f) { f.zAmplitude = ""; });
   for (const Case& c : cases) {
     alerts().clear();
-    Notealerts(1);
+    Notealerts(2);
     open("bad.top", c.f);
     EXPECT_EQ(Npics, 0) << c.what;
+    EXPECT_EQ(alerts().size(), 1u) << c.what << ": " << ::testing::PrintToString(alerts());
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (alerts().empty() ? "" : alerts()[0]);
     Closeallimagesquietly();
   }
+  // Text-mode transfers, of both kinds of samples: the header's line ends
+  // change its length (and the samples' line-end bytes theirs), and the
+  // samples no longer end the file where the header says.
+  for (bool real : {false, true})
+    for (bool toCrlf : {true, false}) {
+      nanotecgen::File f;
+      f.real = real;
+      std::vector<uint8_t> b = nanotecgen::Make(f);
+      alerts().clear();
+      Notealerts(3);
+      openBytes("sent.top", transfer::Texttransfer(b, toCrlf));
+      EXPECT_EQ(Npics, 0) << real << toCrlf;
+      // The header's line ends cautioned once (when they show it), then the refusal.
+      EXPECT_EQ(alerts().size(), toCrlf ? 2u : 1u) << real << toCrlf << ": " << ::testing::PrintToString(alerts());
+      EXPECT_TRUE(alerted("is damaged or not in the expected format: its header describes")) << real << toCrlf << ": " << ::testing::PrintToString(alerts());
+      Closeallimagesquietly();
+    }
 }
 
 TEST_F(Nanotec, TheSamplesOpenWithThePeersSizesAndSpans) {

@@ -19,6 +19,7 @@
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
 #include "fileio/open/channels.h"
+#include "fileio/open/displaysense.h"
 #include "importers/ntmdtcurves.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
@@ -109,6 +110,17 @@ Axisunit unitOfCode(SInt16 code) {
   }
 }
 
+// The bytes a scan frame's header and data take: its variable part, the
+// block header and the samples (of a curve frame, its curves' entries too);
+// 0 where the frame holds no such block.
+SInt64 framebytes(const Mdtframe& f) {
+  const SInt32 a = Mdtint16(f, 20);
+  if (a < 0 || a + 28 > f.headerBytes) return 0;
+  const SInt64 first = UInt16(f.header[a + 24] | f.header[a + 25] << 8), second = UInt16(f.header[a + 26] | f.header[a + 27] << 8);
+  const SInt64 block = SInt64(a) + 30;
+  return f.header[52] == 4 ? block + 4 * second + 2 * first * second : block + 2 * first * second;
+}
+
 bool loadImageFrame(const Mdtframe& f, bool several) {
   SInt32 a = 0;
   SInt16 width = 0, height = 0;
@@ -116,9 +128,6 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   if (Xypixelsoutofrange(width, height)) return false;
   Importcontext ctx = Readercontext(f.start + a + 30, width, height, kDepth16Signed);
   if (!Datainfile(ctx) || !Importreaderimage(ctx)) return false;
-  SuppressLog = true;
-  Invertlut();
-  SuppressLog = false;
   PicInfo* p = Info;
   const UInt8 kind = f.header[52];
   // The values' unit is the frame's own (a height in Å or nm, a current, a
@@ -147,17 +156,20 @@ bool loadImageFrame(const Mdtframe& f, bool several) {
   p->Instrument.TimePerPoint = 0;
   p->Instrument.Date = Mdtdate(f);
   p->FileComment = Mdtheadertext;
-  const double s = Mdtreal(f, 46);
-  // The inverted table shows the highest count darkest: per grey step the
-  // height falls by s, and the darkest level is the highest count, so
-  // that every pixel reads s times its count.
-  const double perRaw = Setreaderzscale(-s * z.factor, z.unit, ctx);
-  p->ZOffset = single(-perRaw * p->RawMax);
+  // A value is the frame's Z offset (at 42) and Z step (at 46) times its
+  // count, in the frame's unit. The lowest count's value is the level of
+  // grey 254, where the import leaves it.
+  const double s = Mdtreal(f, 46), zoffset = Mdtreal(f, 42);
+  const double perRaw = Setreaderzscale(s * z.factor, z.unit, ctx);
+  p->ZOffset = single(zoffset * z.factor + perRaw * p->RawMin);
   if (several) {
     p->Title = Str255(Natostr(FileSpec.name)) + Str255(" #") + Long2str(f.number);
     Updatewindowsmenuitem();
   }
   Doxyzcalib();
+  // A negative step: the higher values are the lower counts, which the
+  // import shows darker; turned round, the higher values show brighter.
+  if (perRaw < 0) Turnroundcalibrated(p);
   Pageloaded(f.number, "NT-MDT");
   return true;
 }
@@ -269,9 +281,13 @@ bool Openntmdtimage() {
     if (Numimagesloaded >= kMaxMdtFrames)
       Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
     walked = f.number;
-    // A frame that does not move the walk forward, or leads past the end,
-    // ends it: its length is damaged.
-    if (valid && (next <= p || next > Filesize)) damaged = f.number;
+    // A frame that does not move the walk forward, leads past the end, or
+    // ends before its own samples do, ends it: its length is damaged (the
+    // next frame would be read from inside this one's samples).
+    const bool scan = valid && (type == 0 || type == 1);
+    const bool short_ = scan && next > p && next < Filesize && SInt64(le32(f.header)) < framebytes(f);
+    if (valid && (next <= p || next > Filesize || short_)) damaged = f.number;
+    if (short_) break;
     if (next <= p || next >= Filesize || Browsing || !ok || f.number >= kMaxMdtFrames) break;
     p = next;
   }

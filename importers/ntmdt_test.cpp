@@ -16,6 +16,10 @@
 #include "measure/calibration.h"
 #include "plots/linescans.h"
 #include "plots/plotwindow.h"
+#include "generated/menuitems.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
 
 namespace {
 
@@ -25,19 +29,50 @@ class Ntmdt : public readertest::Readerdefaultstest {
 };
 
 // The file stores the first line first and the descriptor turns the rows
-// bottom-up; the inverted table shows the highest count darkest (254).
-// Every pixel reads s times its count.
+// bottom-up. Every pixel reads the Z offset plus the Z step times its count,
+// and the higher values show brighter (level 1 the highest, as every
+// reader shows them), whatever the step's sign.
 void expectFrame(const mdtgen::Frame& f, PicInfo* p, const char* what) {
   ASSERT_EQ(p->ImageWidth, f.width) << what;
   ASSERT_EQ(p->ImageHeight, f.height) << what;
   const int last = f.width * f.height - 1;
-  EXPECT_EQ(readertest::Readertest::pixel(p, 0, f.height - 1), 1) << what << ": the first sample, bottom left";
-  EXPECT_EQ(readertest::Readertest::pixel(p, f.width - 1, 0), 254) << what << ": the last sample, top right";
+  const double first = f.zoffset + f.zscale * mdtgen::Sample(f, 0), end = f.zoffset + f.zscale * mdtgen::Sample(f, last);
+  const UInt8 a = readertest::Readertest::pixel(p, 0, f.height - 1), b = readertest::Readertest::pixel(p, f.width - 1, 0);
+  EXPECT_EQ(a, end > first ? 254 : 1) << what << ": the first sample, bottom left";
+  EXPECT_EQ(b, end > first ? 1 : 254) << what << ": the last sample, top right";
   Info = p;
   Generatevalues();
   const double step = std::fabs(p->Coefficients[1]);
-  EXPECT_NEAR(Cvalue[1], f.zscale * mdtgen::Sample(f, 0), step) << what;
-  EXPECT_NEAR(Cvalue[254], f.zscale * mdtgen::Sample(f, last), step) << what;
+  EXPECT_NEAR(Cvalue[a], first, step) << what;
+  EXPECT_NEAR(Cvalue[b], end, step) << what;
+  EXPECT_GT(p->ZScaleFactor, 0) << what;
+}
+
+// A frame's step may be negative and its values offset: each pixel keeps
+// its value and the higher values still show brighter, and Set Z Scale
+// (its darkest and lightest values accepted as they are) keeps them.
+TEST_F(Ntmdt, NegativeStepsAndOffsetsKeepTheValuesAndTheirSense) {
+  for (const float zscale : {0.5f, -0.5f, -0.00686f})
+    for (const float zoffset : {0.0f, 123.5f, -2675.0f}) {
+      mdtgen::File f;
+      f.frames[0].zscale = zscale;
+      f.frames[0].zoffset = zoffset;
+      const std::string what = "step " + std::to_string(zscale) + " offset " + std::to_string(zoffset);
+      open("sense.mdt", f);
+      ASSERT_EQ(Npics, 1) << what;
+      expectFrame(f.frames[0], Info, what.c_str());
+      std::vector<double> before;
+      for (int v = 1; v <= 254; ++v) before.push_back(Cvalue[v]);
+      dialogdrive::ClickItem(1);
+      Updateallmenus();
+      Domenucommand((SInt32(Menu::SpmCalib::kId) << 16) | Menu::SpmCalib::SetZScale);
+      clearQueue();
+      Generatevalues();
+      // (The dialog holds single reals.)
+      for (int v = 1; v <= 254; ++v)
+        EXPECT_NEAR(Cvalue[v], before[size_t(v - 1)], 1e-3 * std::fabs(zscale) + 1e-6 * std::fabs(Cvalue[v])) << what << " " << v;
+      Closeallimagesquietly();
+    }
 }
 
 TEST_F(Ntmdt, ImageFramesOpenCalibratedWithTheirKindsAndTitles) {
@@ -101,7 +136,8 @@ TEST_F(Ntmdt, FramesTakeTheUnitOfTheirUnitCodes) {
     EXPECT_EQ(readertest::Readertest::siUnit(p->ZUnit.str()), readertest::Readertest::siUnit(c.unit)) << c.code;
     const double si = readertest::Readertest::siFactor(p->ZUnit.str()) / readertest::Readertest::siFactor(c.unit);
     const mdtgen::Frame& fr = f.frames[0];
-    const double want = fr.zscale * c.perFile * (mdtgen::Sample(fr, 0) - mdtgen::Sample(fr, fr.width * fr.height - 1));
+    // The highest value (the last sample) at level 1, the lowest at 254.
+    const double want = fr.zscale * c.perFile * (mdtgen::Sample(fr, fr.width * fr.height - 1) - mdtgen::Sample(fr, 0));
     EXPECT_NEAR((Cvalue[1] - Cvalue[254]) * si, want, 1e-3 * std::fabs(want)) << c.code;
     Closeallimagesquietly();
   }
@@ -204,6 +240,22 @@ TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
          f.frames[0].lengthOverride = 0x7FFFFFFF;
        }),
        {"NT-MDT file \"bad.mdt\": 2 of its 3 frames were left out: the length of frame 1 is damaged."}, 1},
+      // A length too short for the frame's own samples: the next frame would
+      // be read from inside them. The frame itself opens; the one after is
+      // left out, and the caution names the frame whose length it is.
+      // (A first frame's length of 1023 or less is taken for the older
+      // layout's header word: a length beyond it.)
+      {"first of three frames too short", edited([](mdtgen::File& f) {
+         f.frames.assign(3, mdtgen::Frame{});
+         for (mdtgen::Frame& fr : f.frames) fr.width = 100, fr.height = 20;
+         f.frames[0].lengthOverride = 2000;
+       }),
+       {"NT-MDT file \"bad.mdt\": 2 of its 3 frames were left out: the length of frame 1 is damaged."}, 1},
+      {"second of three frames too short", edited([](mdtgen::File& f) {
+         f.frames.assign(3, mdtgen::Frame{});
+         f.frames[1].lengthOverride = 240;
+       }),
+       {"NT-MDT file \"bad.mdt\": 1 of its 3 frames were left out: the length of frame 2 is damaged."}, 2},
       // The last frame's length past the end loses nothing.
       {"last frame leads past the end", edited([](mdtgen::File& f) { f.frames[1].lengthOverride = 0x7FFFFFFF; }), {}, 2},
   };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "state/activity.h"
+#include "base/numbers.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "base/textservices.h"
@@ -123,8 +124,8 @@ void fillRecord(const Header& h, SInt16 n, const Importcontext& ctx) {
   p->ImageClass = h.datatype.find("SFM") != std::string::npos ? 4 : 2;
   p->isSPM = true;
   // Kept as the instrument kept it: its low 16 bits.
-  const double t = std::isfinite(h.n0) ? std::clamp(std::round(100 * h.n0), -1e15, 1e15) : 0;
-  in.TimePerPoint = SInt16(UInt16(SInt64(t) & 0xFFFF));
+  const SInt64 t = std::isfinite(h.n0) ? std::clamp<SInt64>(Roundaway64(100 * h.n0), -SInt64(1e15), SInt64(1e15)) : 0;
+  in.TimePerPoint = SInt16(UInt16(t & 0xFFFF));
   p->ScanSizeX = single(h.width);
   p->ScanSizeY = single(h.height);
   in.Value = single(h.v1 < 0.000001 ? h.v1 * 1e9 : h.v1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -201,8 +202,18 @@ bool Openpdsfimage() {
     }
     gaps[k] = SInt32(v);
   }
-  // The byte order and sign the label names; without SAMPLE_TYPE, unsigned little-endian.
-  const bool big = type.find("MSB") != type.npos || type.find("SUN") != type.npos || type.find("MAC") != type.npos;
+  // The byte order and sign the label names; without SAMPLE_TYPE, unsigned
+  // little-endian. A type the standard does not name is damage, not a
+  // default order: a plain INTEGER or UNSIGNED_INTEGER is most significant
+  // byte first, as the standard says.
+  static constexpr std::string_view kTypes[] = {"MSB_INTEGER", "MSB_UNSIGNED_INTEGER", "LSB_INTEGER", "LSB_UNSIGNED_INTEGER",
+                                                "INTEGER", "UNSIGNED_INTEGER", "SUN_INTEGER", "SUN_UNSIGNED_INTEGER",
+                                                "MAC_INTEGER", "MAC_UNSIGNED_INTEGER", "PC_INTEGER", "PC_UNSIGNED_INTEGER",
+                                                "VAX_INTEGER", "VAX_UNSIGNED_INTEGER"};
+  if (!type.empty() && std::find(std::begin(kTypes), std::end(kTypes), type) == std::end(kTypes))
+    return Unreadablekey("SAMPLE_TYPE", Str255(type), "integer sample type");
+  const bool little = type.rfind("LSB", 0) == 0 || type.rfind("PC_", 0) == 0 || type.rfind("VAX", 0) == 0;
+  const bool big = !type.empty() && !little;
   const bool signedData = !type.empty() && type.find("UNSIGNED") == type.npos;
   Bend = big;
   Importcontext ctx =

@@ -158,6 +158,27 @@ TEST_F(Planetary, PdsLabelsGiveTheImageObjectAndMap) {
   }
 }
 
+// The sample types a label may name, each in its byte order (a plain
+// INTEGER is most significant byte first): the image's levels rise with the
+// file's values wherever they lie.
+TEST_F(Planetary, PdsSampleTypesGiveTheirByteOrder) {
+  for (const char* type : {"MSB_INTEGER", "LSB_INTEGER", "INTEGER", "UNSIGNED_INTEGER", "PC_UNSIGNED_INTEGER",
+                           "VAX_INTEGER", "SUN_UNSIGNED_INTEGER"}) {
+    planetarygen::Pds d;
+    d.width = 40;
+    d.height = 10;
+    d.sampleType = type;
+    openBytes("order.img", planetarygen::Make(d));
+    ASSERT_EQ(Npics, 1) << type << ": " << first();
+    int falls = 0;
+    for (int i = 1; i < d.width * d.height; ++i)
+      falls += pixel(Info, i % d.width, i / d.width) > pixel(Info, (i - 1) % d.width, (i - 1) / d.width);
+    EXPECT_EQ(falls, 0) << type << ": the higher values are the brighter";
+    EXPECT_NE(pixel(Info, 0, 0), pixel(Info, d.width - 1, d.height - 1)) << type;
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
   planetarygen::Pds first1, bits32;
   first1.imageRecord = 1;
@@ -174,6 +195,16 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
   planetarygen::Vicar cut;
   planetarygen::Bytes cutBytes = planetarygen::Make(cut);
   cutBytes.resize(1030);
+  // Counts of records that hold no count, or more bands than the file: never
+  // read as 0 or 1, which would show the binary records as the image.
+  planetarygen::Vicar nlbAbc, nlbBlank, bands9, bands0, bandsGrown;
+  nlbAbc.nlbText = "abc";
+  nlbBlank.nlbText = " ";
+  bands9.n3 = "9";
+  bands0.n3 = "0";
+  bandsGrown.n3 = "1000";
+  planetarygen::Pds typo;
+  typo.sampleType = "MSB_INTEGEZ";
   const struct Case {
     std::string name;
     planetarygen::Bytes bytes;
@@ -190,6 +221,12 @@ TEST_F(Planetary, RefusedFilesSayWhyAndMakeNoWindow) {
       {"g.vic", planetarygen::Make(noNbb), "File \"g.vic\" is damaged or not in the expected format."},
       {"f.vic", planetarygen::Make(negativeNbb),
        "The label of \"f.vic\" gives NBB=-2: a line of RECSIZE=12 bytes cannot carry a binary prefix of that many bytes."},
+      {"h.vic", planetarygen::Make(nlbAbc), "File \"h.vic\" is damaged or not in the expected format: its header's \"NLB\" holds \"abc\""},
+      {"i.vic", planetarygen::Make(nlbBlank), "File \"i.vic\" is damaged or not in the expected format: its header's \"NLB\" holds \"\""},
+      {"j.vic", planetarygen::Make(bands9), "File \"j.vic\" is damaged or not in the expected format."},
+      {"k.vic", planetarygen::Make(bands0), "its header's \"N3\" holds \"0\", which is no count of bands."},
+      {"l.vic", planetarygen::Make(bandsGrown), "File \"l.vic\" is damaged or not in the expected format."},
+      {"m.img", planetarygen::Make(typo), "its header's \"SAMPLE_TYPE\" holds \"MSB_INTEGEZ\", which is no integer sample type."},
   };
   for (const Case& c : cases) {
     openBytes(c.name, c.bytes, 2);

@@ -48,7 +48,7 @@ SInt32 smallernonzero(SInt32 a, SInt32 b) {
 SInt32 roundhalfaway(double v) {
   if (!std::isfinite(v)) return 0;
   v = std::clamp(v, -2147483648.0, 2147483647.0);
-  return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+  return Roundaway(v);
 }
 
 std::string stripped(std::string s) {

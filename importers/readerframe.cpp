@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "state/activity.h"
 #include "base/byteorder.h"
 #include "base/keys.h"
 #include "base/messages.h"
+#include "base/numberfields.h"
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "display/windowplacement.h"
@@ -55,6 +57,7 @@ void Beginreader(bool bigEndian) {
   // Named in one caution when the reader is done, by the titles it gave.
   Gatheringnarrowranges = true;
   Narrowrangeimages.clear();
+  Missingsampleimages.clear();
   Newzscalecautions();
   Bend = bigEndian;
   Lend = !bigEndian;
@@ -133,6 +136,56 @@ bool Damagedfile() {
   Messagestr = "File ";
   Messagestr += quoted(FileSpec);
   Messagestr += " is damaged or not in the expected format.";
+  Putmessage(Messagestr);
+  return false;
+}
+
+SInt64 Readerfilelength() { return fileLength(); }
+
+bool Filelengthmatches(SInt64 dataEnd, bool longerAllowed) {
+  const SInt64 length = fileLength();
+  if (length == dataEnd || (longerAllowed && length > dataEnd)) return true;
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is damaged or not in the expected format: its header describes ";
+  Messagestr += Str255(std::to_string(dataEnd));
+  Messagestr += " bytes, and the file holds ";
+  Messagestr += Str255(std::to_string(length));
+  Messagestr += length > dataEnd ? " (a text-mode transfer, which makes line ends two bytes, or inserted bytes leave such files)."
+                                 : " (a file cut short, a text-mode transfer that made line ends one byte, or lost bytes leave such files).";
+  Putmessage(Messagestr);
+  return false;
+}
+
+bool Headernumber(const Str255& text, double& v) { return Readtypednumber(text, v, false); }
+
+bool Headerwhole(const Str255& text, SInt32& v) {
+  double d = 0;
+  if (!Readtypednumber(text, d, true) || d < -2147483648.0 || d > 2147483647.0) return false;
+  v = SInt32(d);
+  return true;
+}
+
+bool Missingkey(const Str255& key) {
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is damaged or not in the expected format: its header has no \"";
+  Messagestr += key;
+  Messagestr += "\".";
+  Putmessage(Messagestr);
+  return false;
+}
+
+bool Unreadablekey(const Str255& key, const Str255& text, const char* what) {
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is damaged or not in the expected format: its header's \"";
+  Messagestr += key;
+  Messagestr += "\" holds \"";
+  Messagestr += Str255(text.view().substr(0, 40));
+  Messagestr += "\", which is no ";
+  Messagestr += what;
+  Messagestr += ".";
   Putmessage(Messagestr);
   return false;
 }

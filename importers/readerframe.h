@@ -68,6 +68,26 @@ bool Damagedfile();
 // file longer by whole units (a further image the header does not list)
 // is not.
 bool Filelongerbypart(SInt64 dataEnd, SInt64 unit);
+// The length of FileSpec's file; -1 when it cannot be opened.
+SInt64 Readerfilelength();
+// A file whose header places its data up to dataEnd is exactly that long:
+// true. Otherwise "File "<name>" is damaged or not in the expected format:
+// its header describes <dataEnd> bytes and the file holds <length>", and why
+// such files come about (a text-mode transfer changes every line end of it,
+// and bytes may be lost or inserted); false. A reader whose files may hold
+// more behind the data checks `longer` only where that is allowed.
+bool Filelengthmatches(SInt64 dataEnd, bool longerAllowed = false);
+// A header value that is to be a number: true, with v, when the text is one
+// (blanks around it allowed); false when it is none (blank, "abc", "=56",
+// cut short), never the dialogs' stand-in for no number.
+bool Headernumber(const Str255& text, double& v);
+bool Headerwhole(const Str255& text, SInt32& v);
+// A required key of the header that is missing or holds no value the
+// reader can take: "File "<name>" is damaged or not in the expected format:
+// its header's "<key>" ..." (has none / holds "<text>", which is no number /
+// no <what>). Answer false.
+bool Missingkey(const Str255& key);
+bool Unreadablekey(const Str255& key, const Str255& text, const char* what = "number");
 // A several-image file cut part-way: "File "<name>" ends early: <n> of its
 // images could be read." (one image: "only its first image could be read").
 void Fileendsearly(SInt32 read);

@@ -24,7 +24,7 @@ namespace {
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2e9)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 Str31 cut31(const Str255& s) { return Str31(s.view().substr(0, 31)); }

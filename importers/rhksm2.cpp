@@ -57,7 +57,7 @@ SInt16 short16(SInt32 v) { return SInt16(v); }
 SInt16 roundedVersion(double v) {
   const double r = v * 100;
   if (!(std::fabs(r) < 32767)) return 0;
-  return SInt16(r >= 0 ? std::floor(r + 0.5) : -std::floor(-r + 0.5));
+  return Roundaway16(r);
 }
 
 std::string chars(const Sm2header& h, SInt32 from, SInt32 n) {

@@ -36,7 +36,7 @@ Str255 quotedName() { return Str255("\"") + Str255(Natostr(FileSpec.name)) + Str
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2e9)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // The record every plot copy of the page starts from.

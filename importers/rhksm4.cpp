@@ -294,7 +294,7 @@ Str11 unitOf(const Str15& u, double& factor) {
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2e9)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // Fills the record of the image just imported from page k.
@@ -357,7 +357,7 @@ Str255 fixed(double v) { return Str255(Fixedtext(v, 8, 5)); }
 Str255 sizeText(SInt32 c, single s, const Str15& u) {
   if (u.view() != "m") return Str255();
   const double v = double(c) * std::fabs(double(s)) * 1e9;
-  const long long whole = std::isfinite(v) && std::fabs(v) < 9e18 ? std::llround(v) : 0;
+  const long long whole = std::isfinite(v) && std::fabs(v) < 9e18 ? Roundaway64(v) : 0;
   return Str255("  = ") + Str255(std::to_string(whole)) + Str255(" nm");
 }
 

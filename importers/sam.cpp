@@ -106,7 +106,7 @@ Str255 quotedname(const FSSpec& spec) { return Str255("\"") + Natostr(spec.name)
 
 SInt16 roundedint16(double v) {
   if (!std::isfinite(v)) return 0;
-  return SInt16(std::clamp(std::round(v), -32768.0, 32767.0));
+  return Roundaway16(v);
 }
 
 bool busy() { return Browsing || Batch || Stacking; }
@@ -232,7 +232,7 @@ bool difference(PicInfo* peak, PicInfo* bgnd, const FSSpec& spec) {
     Getline(0, y, w, bl.data());
     for (SInt32 x = 0; x < w; ++x) {
       const SInt64 pv = pl[size_t(x)], bv = bl[size_t(x)];
-      const SInt64 divisor = SInt64(L) + 255 - SInt64(std::llround(bv * F));
+      const SInt64 divisor = SInt64(L) + 255 - Roundaway64(bv * F);
       // Where the divisor vanishes the two signals are taken as equal.
       const SInt64 q = divisor == 0 ? 0 : ((pv - bv) * L) / divisor;
       // Beyond the 8-bit range the difference is held at its ends, not wrapped round.
@@ -334,7 +334,7 @@ bool Scale32to8bit(const std::vector<UInt8>& data, SInt32 stride, SInt32 divisor
   }
   std::vector<UInt8> table(size_t(range) + 1);
   const double s = range > 0 ? 253.0 / double(range) : 0.0;
-  for (SInt64 i = 0; i <= range; ++i) table[size_t(i)] = UInt8(std::floor(1 + i * s + 0.5));
+  for (SInt64 i = 0; i <= range; ++i) table[size_t(i)] = Roundawaybyte(1 + i * s);
   std::vector<UInt8> out(static_cast<size_t>(w));
   for (SInt32 y = 0; y < h; ++y) {
     for (SInt32 x = 0; x < w; ++x) {

@@ -41,11 +41,22 @@ double realAfter(const char* key) {
   return t.view() == kNotfound ? 0.0 : Headerreal(t);
 }
 
+// A key the image is read or scaled by: there, and holding a number. A
+// value written as no finite number ("NaN", "inf") reads as such, for the
+// calibration's own caution; a word, a blank or a number cut short is damage.
+bool required(const char* key) {
+  const Str255 t = Stripped(Getstrafterequals(key));
+  if (t.view() == kNotfound) return Missingkey(key);
+  double v = 0;
+  if (!Headernumber(t, v) && std::isfinite(Headerreal(t))) return Unreadablekey(key, t);
+  return true;
+}
+
 // A whole number, rounded half away from zero; -1 beyond the 32-bit range.
 SInt32 wholeAfter(const char* key) {
   const double v = realAfter(key);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // Where the numbers begin: after the end (CR, LF or CR LF) of the first
@@ -101,7 +112,7 @@ void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Import
   in.Value = single(realAfter("ImageForce"));
   double speed = realAfter("ImageSpeed") * 1e6;
   if (!std::isfinite(speed)) speed = 0;
-  in.TimePerPoint = SInt16(std::clamp(speed >= 0 ? std::floor(speed + 0.5) : -std::floor(-speed + 0.5), -32768.0, 32767.0));
+  in.TimePerPoint = Roundaway16(speed);
   Str255 date = Stripped(Getstrafterequals("ImageScanTime"));
   const std::string_view d = date.view();
   const size_t colon = d.find(':');
@@ -134,8 +145,6 @@ bool Opensdfimage() {
     Putmessage(Str255("The file ") + quotedName() + Str255(" has a header that is much larger than expected."));
     return false;
   }
-  // In the header they cut the key lines short (the scales among them).
-  Cautionnontextheader(head, offset);
   // The header's keys, a return, and the key lines among the last bytes of
   // the file. Lines of numbers are left out: they hold no keys, and long
   // ones would be reported as overlong parameter lines.
@@ -168,9 +177,17 @@ bool Opensdfimage() {
   Paramfspec = FileSpec;
   Convertcharstostrs(count + 1);
   const Str255 version(Strbuffer[1].view().substr(std::min<size_t>(5, Strbuffer[1].view().size())));
+  for (const char* key : {"NumPoints", "NumProfiles", "Xscale", "Yscale", "Zscale"})
+    if (!required(key)) return false;
+  // Bytes no text holds in a header whose keys read: they may have cut
+  // another key's line short.
+  Cautionnontextheader(head, offset);
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
   if (dataHoldNontextBytes(offset, length)) return Damagedfile();
+  // Every number takes a character and a separator: a file too short for
+  // the points it names is damaged before an image of them is made.
+  if (SInt64(width) * height > (SInt64(length) - offset + 1) / 2) return Damagedfile();
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
   if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {

@@ -121,6 +121,10 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   few.numbers = 20;
   sdfgen::File noSize = f;
   noSize.width = 0;
+  // A file of a few hundred bytes that names 16,000 x 16,000 points.
+  sdfgen::File huge = f;
+  huge.width = huge.height = 16000;
+  huge.numbers = 3;
   std::string notSdf = sdfgen::Make(f);
   notSdf[4] = '_';  // aISO_1.0
   // A zero byte inside the first number ("-2.0", zero, "0000E+01"): one
@@ -129,13 +133,22 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   reals.reals = true;
   std::string zeroed = sdfgen::Make(reals);
   zeroed[zeroed.find("*\r\n") + 3 + 4] = '\0';
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"header beyond 512 bytes", sdfgen::Make(big), "The file \"bad.sdf\" has a header that is much larger than expected."},
       {"fewer numbers than points", sdfgen::Make(few), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"no points", sdfgen::Make(noSize), "Error reading image size from file \"bad.sdf\"."},
+      {"more points than the file holds", sdfgen::Make(huge), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"not aISO", notSdf, "The file \"bad.sdf\" is not an SDF image file."},
       {"a zero byte among the numbers", zeroed, "File \"bad.sdf\" is damaged or not in the expected format."},
   };
+  // Scales and sizes that hold no number: damage, never the stand-in 808080.
+  for (const char* key : {"Xscale", "Zscale", "NumPoints"})
+    for (const char* text : {"abc", " "}) {
+      std::string bad = sdfgen::Make(f);
+      const size_t at = bad.find(std::string(key) + " = ") + std::strlen(key) + 3;
+      bad.replace(at, bad.find("\r\n", at) - at, text);
+      cases.push_back({key, bad, "is damaged or not in the expected format: its header's"});
+    }
   for (const Case& c : cases) {
     openBytes("bad.sdf", c.text, 2);
     EXPECT_EQ(Npics, 0) << c.what;
@@ -143,15 +156,20 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   }
 }
 
-// Zeros over the line end before Xscale, as a damaged file holds them: the
-// keys after them (the scales) are cut short, and the caution says why.
+// Zeros over a line end, as a damaged file holds them: the key after them
+// still reads, and the caution says the header is damaged.
 TEST_F(Sdf, ZerosInTheHeaderAreCautioned) {
-  std::string text = sdfgen::Make(sdfgen::File{});
-  text.replace(text.find("\r\nXscale"), 2, std::string(2, '\0'));
-  openBytes("zeros.sdf", text, 2);
-  EXPECT_EQ(Npics, 1);
-  EXPECT_EQ(gAlerts, std::vector<std::string>{"The header of file \"zeros.sdf\" holds bytes that no text holds: the file "
-                                              "may be damaged, and some parameters may be wrong."});
+  for (const char* key : {"DataType", "Xscale"}) {
+    std::string text = sdfgen::Make(sdfgen::File{});
+    text.replace(text.find(std::string("\r\n") + key), 2, std::string(2, '\0'));
+    openBytes("zeros.sdf", text, 2);
+    ASSERT_EQ(Npics, 1) << key;
+    EXPECT_NEAR(Info->ScanStepX, 1.0, 1e-6) << key;
+    EXPECT_EQ(gAlerts, std::vector<std::string>{"The header of file \"zeros.sdf\" holds bytes that no text holds: the "
+                                                "file may be damaged, and some parameters may be wrong."})
+        << key;
+    Closeallimagesquietly();
+  }
 }
 
 // A Z scale that overflows (1.0E99 m a number, or 1.0E30 m, which is

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numbers.h"
 #include "display/closing.h"
 #include "base/dialogs.h"
 #include "base/messages.h"
@@ -29,8 +30,8 @@ constexpr SInt16 kSemOptionsDialog = 1600;
 // A side stretched by f, rounded half away from zero; 0 for what no window
 // can take (not a number, below one pixel or wider than a picture).
 SInt32 roundedsize(SInt32 n, double f, SInt32 most) {
-  const double v = std::round(n * f);
-  return std::isfinite(v) && v >= 1 && v <= most ? SInt32(v) : 0;
+  const SInt64 v = Roundaway64(n * f);  // not a number gives 0
+  return v >= 1 && v <= most ? SInt32(v) : 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "display/picinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/identify/formats.h"
@@ -29,7 +30,7 @@ constexpr double kPerVolt = 1.0 / 3276.8;
 SInt32 roundhalfaway(double v) {
   if (!std::isfinite(v)) return 0;
   v = v < -2147483648.0 ? -2147483648.0 : v > 2147483647.0 ? 2147483647.0 : v;
-  return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+  return Roundaway(v);
 }
 
 // The calendar date of a count of days since 1 January 1970 (Gregorian).
@@ -50,7 +51,7 @@ void civilfromdays(SInt64 z, SInt64& y, int& m, int& d) {
 Str31 datetext(double days) {
   if (!std::isfinite(days) || std::fabs(days) > 3e6) return "";
   // Seconds from 30 December 1999 (day 36,524), as the file's clock counts them.
-  const SInt64 seconds = SInt64(std::llround((days - 36524) * 24 * 3600));
+  const SInt64 seconds = Roundaway64((days - 36524) * 24 * 3600);
   const SInt64 day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   const SInt64 rest = seconds - day * 86400;
   // Days from 1970-01-01 to 1999-12-30: 10,955.

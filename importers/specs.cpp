@@ -284,7 +284,7 @@ void Splitspecsfile() {
     Putmessage(m);
   }
   FSClose(ref);
-  const SInt16 side = SInt16(std::min<double>(32767, std::round(std::sqrt(double(dir.length)))));
+  const SInt16 side = Roundaway16(std::sqrt(double(dir.length)));
   Rect area;
   SetRect(&area, 0, 0, side, side);
   Showtime(Startticks, "Split Multi-Image File", area);

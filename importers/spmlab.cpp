@@ -37,7 +37,7 @@ double numberof(const char* key) {
 
 SInt32 rounded(double v) {
   v = v < -2147483648.0 ? -2147483648.0 : v > 2147483647.0 ? 2147483647.0 : v;
-  return SInt32(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+  return Roundaway(v);
 }
 
 Str255 textof(const char* key, size_t most) {

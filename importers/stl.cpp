@@ -32,9 +32,6 @@ constexpr double kTicksPerMm = 10000.0;  // coordinates in 0.0001 mm
 constexpr double kFarthestMm = 1.0e5;
 constexpr double kMostSamples = 2.0e8;
 
-// Half away from zero.
-SInt64 rounded(double v) { return SInt64(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
-
 struct Triangle {
   SInt32 normalZ;
   SInt32 v[3][3];  // vertex, axis
@@ -63,7 +60,7 @@ Triangle decode(const UInt8* r) {
       out = 0;
       return;
     }
-    out = SInt32(rounded(mm * kTicksPerMm));
+    out = SInt32(Roundaway64(mm * kTicksPerMm));
   };
   tick(r + 8, t.normalZ);
   for (int k = 0; k < 3; ++k)
@@ -72,8 +69,8 @@ Triangle decode(const UInt8* r) {
 }
 
 // Whole millimetres outwards, as ticks.
-SInt32 lowbound(SInt32 least) { return SInt32(10000 * rounded(least / kTicksPerMm - 0.5)); }
-SInt32 highbound(SInt32 most) { return SInt32(10000 * rounded(most / kTicksPerMm + 0.5)); }
+SInt32 lowbound(SInt32 least) { return SInt32(10000 * Roundaway64(least / kTicksPerMm - 0.5)); }
+SInt32 highbound(SInt32 most) { return SInt32(10000 * Roundaway64(most / kTicksPerMm + 0.5)); }
 
 }  // namespace
 
@@ -158,10 +155,10 @@ bool Openstlimage() {
         const double x = X[2] + a * (X[0] - X[2]) + b * (X[1] - X[2]);
         const double y = Y[2] + a * (Y[0] - Y[2]) + b * (Y[1] - Y[2]);
         const double z = Z[2] + a * (Z[0] - Z[2]) + b * (Z[1] - Z[2]);
-        const SInt32 col = std::min(SInt32(x + 0.5), kSide - 1), line = std::min(SInt32(y + 0.5), kSide - 1);
+        const SInt32 col = std::min(Roundaway(x), kSide - 1), line = std::min(Roundaway(y), kSide - 1);
         if (col < 0 || line < 0) continue;
         const size_t at = size_t(line) * kSide + size_t(col);
-        const UInt8 v = UInt8(std::clamp<SInt32>(254 - SInt32(z + 0.5), 1, 254));
+        const UInt8 v = UInt8(std::clamp<SInt32>(254 - Roundaway(z), 1, 254));
         // Seen from above, the highest point of the mesh shows.
         if (top[at] == 0 || v < top[at]) top[at] = v;
       }

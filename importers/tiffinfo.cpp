@@ -55,7 +55,7 @@ double lineValue(SInt32 line) {
 
 SInt32 rounded(double v) {
   v = std::clamp(v, -2e9, 2e9);
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // The picture's greys from its look-up table, as Apply LUT makes them, but
@@ -72,7 +72,7 @@ void applyPalette() {
   for (int v = 0; v < 256; ++v) {
     const RGBColor& c = p->CTable[v].rgb;
     const double y = 0.3 * (c.red >> 8) + 0.59 * (c.green >> 8) + 0.11 * (c.blue >> 8);
-    table[v] = UInt8(std::clamp(255 - int(std::floor(y + 0.5)), 0, 255));  // a grey entry keeps its level
+    table[v] = UInt8(std::clamp(255 - Roundaway(y), 0, 255));  // a grey entry keeps its level
   }
   Killroi();
   Resetgraymap();

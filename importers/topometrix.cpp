@@ -54,7 +54,7 @@ Str11 unitOf(char first, char second) {
 
 SInt16 roundedShort(double v) {
   if (!std::isfinite(v)) return 0;
-  return SInt16(std::clamp<double>(std::round(v), -32768, 32767));
+  return Roundaway16(v);
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ std::string rawValue(std::string_view key) {
   return i ? std::string(Strbuffer[size_t(i)].view().substr(key.size() + 1)) : std::string();
 }
 
+// A count of the label: absent (0, the file names none), a whole number
+// from `least` on, or damage (false, with the message): a count read as 0
+// where it said another would read binary records as the image.
+bool labelCount(const char* key, SInt32 least, SInt32& v) {
+  v = 0;
+  if (!findItem(key)) return true;
+  const std::string text = rawValue(key);
+  if (!Headerwhole(Str255(text), v) || v < least) return Unreadablekey(key, Str255(text), least > 0 ? "count of bands" : "count");
+  return true;
+}
+
 // The file holds records of RECSIZE bytes: the label's, NLB binary label
 // records and N2 x N3 lines; a label at its end (EOL=1) follows them, and
 // begins with its own LBLSIZE. A label grown by a few bytes (a value edited
@@ -60,6 +71,8 @@ bool labelLongerThanItSays(SInt32 recsize, SInt32 length) {
   };
   const SInt64 records = SInt64(std::max<SInt32>(Getvicarinteger("NLB"), 0)) + count("N2", "NL") * count("N3", "NB");
   const SInt64 end = SInt64(Vicarlabelsize) + records * recsize;
+  // Records the file does not hold: a count changed (more bands), or a file cut short.
+  if (end > length) return true;
   if (Getvicarinteger("EOL") != 1) return Filelongerbypart(end, recsize);
   if (end >= length) return false;  // the label at the end lost: the image is whole
   UInt8 next[8];
@@ -155,6 +168,13 @@ bool Openpdssimage() {
     Putmessage(Str255("Error reading parameters from file ") + quotedName() + Str255("."));
     return false;
   }
+  // The counts the records are read by: none of them may be read as 0
+  // where the label says another.
+  SInt32 nlb = 0, bands = 0, counted = 0;
+  if (!labelCount("NLB", 0, nlb) || !labelCount("N3", 1, bands) || !labelCount("NB", 1, bands) ||
+      !labelCount("RECSIZE", 0, counted) || !labelCount("N1", 0, counted) || !labelCount("N2", 0, counted) ||
+      !labelCount("NS", 0, counted) || !labelCount("NL", 0, counted))
+    return false;
   SInt32 width = Getvicarinteger("N1"), height = Getvicarinteger("N2");
   if (width == 0 && height == 0) {
     width = Getvicarinteger("NS");

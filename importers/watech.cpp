@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/numbers.h"
 #include "base/messages.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
@@ -54,7 +55,7 @@ bool Openwatechimage() {
   std::snprintf(text, sizeof text, "%4.2f", in.VersionNumber / 100.0);
   in.VersionText = text;
   const double tpp = Real64at(h + 172);
-  in.TimePerPoint = SInt16(isreal(tpp) && std::fabs(tpp) < 32767 ? (tpp < 0 ? -std::floor(-tpp + 0.5) : std::floor(tpp + 0.5)) : 0);
+  in.TimePerPoint = isreal(tpp) && std::fabs(tpp) < 32767 ? Roundaway16(tpp) : 0;
   // The year's last two digits (the 3rd and 4th of a four-digit year).
   std::snprintf(text, sizeof text, "%d/%d/%02d  %d:%02d", h[13], h[12], ((Int16at(h + 14) % 100) + 100) % 100, h[8], h[11]);
   in.Date = Str31(std::string_view(text).substr(0, 31));

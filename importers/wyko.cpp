@@ -129,7 +129,7 @@ bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   }
   perWave = hi > lo ? kRealSteps / (hi - lo) : kRealDivisor;
   // Steps from the highest point, which is step 0.
-  auto steps = [&](double v) { return -SInt32(std::floor((v - hi) * perWave + 0.5)); };
+  auto steps = [&](double v) { return -Roundaway((v - hi) * perWave); };
   const SInt32 top = steps(lo);
   Showmessage(Str255("32-bit min =") + rightaligned(0, 11) + Str255("\r32-bit max =") + rightaligned(top, 11) +
               Str255("\r LUT range =") + rightaligned(top, 11));
@@ -140,7 +140,7 @@ bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   for (SInt32 y = 0; y < h; ++y) {
     for (SInt32 x = 0; x < w; ++x) {
       double v;
-      line[size_t(x)] = value(size_t(y) * size_t(w) + size_t(x), v) ? UInt8(std::floor(1 + steps(v) * s + 0.5)) : 0;
+      line[size_t(x)] = value(size_t(y) * size_t(w) + size_t(x), v) ? Roundawaybyte(1 + steps(v) * s) : 0;
     }
     Putline(0, y, w, line.data());
   }

@@ -105,6 +105,18 @@ std::vector<Tiffentry> rawentries(const Tiffsource& f, SInt32 at) {
   return out;
 }
 
+// A directory as a TIFF writer leaves it: entries in ascending order of
+// their tags, each of a known type. Bytes inserted into (or lost from) the
+// data before it leave the offsets that point to it pointing elsewhere, to
+// bytes that do not read so.
+bool sounddirectory(const Tiffsource& f, SInt32 at) {
+  const std::vector<Tiffentry> entries = rawentries(f, at);
+  if (entries.empty()) return false;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].type < 1 || entries[i].type > 18 || (i > 0 && entries[i].tag <= entries[i - 1].tag)) return false;
+  return true;
+}
+
 // A directory of a full image (NewSubfileType 0 or none), not a thumbnail.
 bool fullimage(const Tiffsource& f, SInt32 at) {
   for (const Tiffentry& e : rawentries(f, at))
@@ -242,6 +254,9 @@ bool Openzeisslsmimage() {
     if (std::find(seen.begin(), seen.end(), at) != seen.end()) break;
     seen.push_back(at);
     Tiffdirinfo d;
+    // A later directory that is none: the file lost or gained bytes before
+    // it, and none of its offsets can be trusted.
+    if (k > 0 && !sounddirectory(f, at)) return Damagedfile();
     // A later directory that cannot be read ends the walk (after its read
     // error); the check of the planes below says what that did to the file.
     if (!Opentiffdirectory(f, at, d, true)) {

@@ -141,11 +141,11 @@ TEST_F(Lsm, BadBlockAndDamagedFile) {
   lsmgen::File cut;
   const size_t whole = lsmgen::Make(cut).size();
   cut.cutAt = int64_t(whole) - 600;  // into the last section's planes
-  Notealerts(2);  // the read error of the cut directory, then the verdict
+  Notealerts(2);  // one message: the directory the file no longer holds
   open("cut.lsm", cut);
   EXPECT_EQ(Npics, 0);
-  ASSERT_EQ(gAlerts.size(), 2u);
-  EXPECT_EQ(gAlerts[1], "File \"cut.lsm\" is damaged or not in the expected format.");
+  ASSERT_EQ(gAlerts.size(), 1u);
+  EXPECT_EQ(gAlerts[0], "File \"cut.lsm\" is damaged or not in the expected format.");
 
   // A BitsPerSample that says 16 of 8-bit planes (which the file's length
   // would still hold) against the block's data type.
@@ -158,6 +158,48 @@ TEST_F(Lsm, BadBlockAndDamagedFile) {
   EXPECT_EQ(Npics, 0);
   ASSERT_EQ(gAlerts.size(), 1u);
   EXPECT_EQ(gAlerts[0], "File \"wide.lsm\" is damaged or not in the expected format.");
+}
+
+// Bytes inserted into a plane (or lost from it) move what follows it, and
+// the offsets of the file point to bytes that are no directory: the file is
+// refused by one message, wherever the plane lies, with one channel or two.
+TEST_F(Lsm, BytesInsertedIntoAPlaneAreRefused) {
+  for (int channels : {1, 2})
+    for (int section : {0, 1, 2})
+      for (int change : {7, -3}) {
+        lsmgen::File f;
+        f.channels = channels;
+        f.width = 40;
+        f.height = 30;
+        std::vector<uint8_t> b = lsmgen::Make(f);
+        // The section's directory, then its first plane.
+        size_t dir = b[4] | b[5] << 8 | b[6] << 16 | size_t(b[7]) << 24;
+        for (int s = 0; s < section; ++s) {
+          const size_t n = b[dir] | b[dir + 1] << 8;
+          const size_t thumb = tiffgen::U32(b, dir + 2 + 12 * n);
+          const size_t tn = b[thumb] | b[thumb + 1] << 8;
+          dir = tiffgen::U32(b, thumb + 2 + 12 * tn);
+        }
+        const size_t n = b[dir] | b[dir + 1] << 8;
+        size_t strip = 0;
+        for (size_t i = 0; i < n; ++i)
+          if ((b[dir + 2 + 12 * i] | b[dir + 3 + 12 * i] << 8) == 273) strip = tiffgen::U32(b, dir + 2 + 12 * i + 8);
+        if (channels > 1) strip = tiffgen::U32(b, strip);
+        const size_t at = strip + 40 * 30 / 2;
+        if (change > 0) b.insert(b.begin() + long(at), size_t(change), 0x33);
+        else b.erase(b.begin() + long(at), b.begin() + long(at) - change);
+        const std::string what = std::to_string(channels) + " channels, section " + std::to_string(section) + ", " +
+                                 std::to_string(change) + " bytes";
+        gAlerts.clear();
+        Notealerts(2);
+        lsmgen::Save(Path("moved.lsm"), b);
+        AnswerNextFileDialog(Path("moved.lsm"));
+        Fileitem(2);
+        clearQueue();
+        EXPECT_EQ(Npics, 0) << what;
+        EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"moved.lsm\" is damaged or not in the expected format."}) << what;
+        Closeallimagesquietly();
+      }
 }
 
 // A BitsPerSample entry whose count is damaged, or whose 16 became 8, is
@@ -199,7 +241,9 @@ TEST_F(Lsm, ADamagedBitsPerSampleIsRefused) {
     clearQueue();
     if (!c.opens) {
       EXPECT_EQ(Npics, 0);
-      EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"bits.lsm\" is damaged or not in the expected format."});
+      ASSERT_EQ(gAlerts.size(), 1u);
+      // (A count that is no count of the samples says so.)
+      EXPECT_EQ(gAlerts[0].rfind("File \"bits.lsm\" is damaged or not in the expected format", 0), 0u) << gAlerts[0];
       continue;
     }
     EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];

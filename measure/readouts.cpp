@@ -138,6 +138,10 @@ void drawValueLine3(SInt32 v) {
     Drawgpcstr("  (");
     Drawreal(v, 3, 0);
     Drawgpcstr(")  ");
+  } else if (p->Missingsamples > 0 && v == kMissingpixel) {
+    // A sample of the file that holds no value: no number, no unit.
+    Drawgpcstr(" missing");
+    Drawunitandvalue(Str255(), v);
   } else {
     Drawreal(Cvalue[std::clamp<SInt32>(v, 0, 255)], Infowidth, Precz);
     Drawunitandvalue(p->ZUnit, v);

@@ -86,6 +86,37 @@ TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
   EXPECT_EQ(Precx, 3);
 }
 
+// A sample of the file that holds no value (pixel 255 of an image with
+// missing samples) reads as missing, whatever the calibration: not as the
+// value the calibration would give level 255.
+TEST_F(ReadoutTest, AMissingSampleReadsAsMissing) {
+  ASSERT_TRUE(Newpicwindow("holes", 64, 48));
+  PicInfo* p = Info;
+  MoveWindow(p->Wptr, 400, 300, true);
+  p->PixelBase[ptrdiff_t(10) * p->RowBytes + 20] = char(kMissingpixel);
+  p->DensityFunction = 0;
+  p->NCoefficients = 2;
+  p->Coefficients[0] = 100;
+  p->Coefficients[1] = -0.5;
+  p->ZUnit = "nm";
+  Generatevalues();
+  Rect content;
+  GetWindowBounds(p->Wptr, kWindowContentRgn, &content);
+  const Point at = MakePoint(SInt16(content.top + 10), SInt16(content.left + 20));
+  auto readout = [&](SInt64 missing, double slope) {
+    p->Missingsamples = missing;
+    p->Coefficients[1] = slope;
+    Generatevalues();
+    Clearinfowindow();
+    Trackinforeadout(at);
+    return infoPixels();
+  };
+  const std::vector<UInt32> value = readout(0, -0.5), missing = readout(1, -0.5), other = readout(1, -2);
+  EXPECT_NE(missing, value);
+  EXPECT_EQ(missing, other) << "a missing sample reads the same under any calibration";
+  EXPECT_NE(readout(0, -2), value) << "a value reads as its calibration gives it";
+}
+
 TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
   const SInt16 mag = HistoMag;
   HistoMag = 1;  // a window 256 wide, one pixel a level

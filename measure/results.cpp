@@ -403,6 +403,7 @@ Rawmoments rectmoments(const PicInfo* p, const Rect& r) {
 // in a double, whatever its order. False where it cannot (the caller then
 // builds the histogram).
 bool momentsresults(const PicInfo* p, const Rect& r) {
+  if (p->Missingsamples > 0) return false;  // the histogram leaves them out
   const double a = Cvalue[0], b = Cvalue[1] - Cvalue[0];
   if (a != std::floor(a) || b != std::floor(b) || std::fabs(a) > 1e6 || std::fabs(b) > 1e6) return false;
   for (int i = 0; i < 256; ++i)

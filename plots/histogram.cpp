@@ -164,6 +164,13 @@ void averageRectSpectra(PicInfo* p, const Rect& r) {
 
 }  // namespace
 
+namespace {
+// Samples of the file that hold no value are no part of any measure.
+void leaveoutmissing(const PicInfo* p) {
+  if (p->Missingsamples > 0) Histogram[kMissingpixel] = 0;
+}
+}  // namespace
+
 void Dohistogramofline(const UInt8* line, SInt32* counts, SInt32 n) {
   for (SInt32 i = 0; i < n; ++i) ++counts[line[i]];
 }
@@ -174,6 +181,7 @@ void Getrecthistogram() {
   if (p == NoInfo || !p->PixelBase) return;
   const Rect r = p->RoiShowing ? p->RoiRect : p->PicRect;
   countRect(p, r, false);
+  leaveoutmissing(p);
   averageRectSpectra(p, r);
 }
 
@@ -192,6 +200,7 @@ void Gethistogram() {
   if (!p->RoiShowing || p->RoiType == kRoiRectangle || !p->RoiRgn || !*p->RoiRgn) {
     const Rect r = p->RoiShowing ? p->RoiRect : p->PicRect;
     countRect(src, r, sums);
+    leaveoutmissing(src);
     Redirectinfo = nullptr;
     averageRectSpectra(p, r);
     return;
@@ -218,6 +227,7 @@ void Gethistogram() {
       }
     }
   });
+  leaveoutmissing(src);
   Redirectinfo = nullptr;
   averageSpectra(p, Selectionbiggerthan(20), [&](auto&& add) {
     for (size_t k = 0; k < rgn.bands.size(); ++k) {

@@ -144,6 +144,8 @@ void reimportcompensated(PicInfo* p) {
   p->DataMin = q->DataMin;
   p->DataMax = q->DataMax;
   p->DataRange = q->DataRange;
+  p->Missingsamples = q->Missingsamples;
+  p->Missinglines = q->Missinglines;
   // A channel read alone may be titled as a file of one image is: the
   // image keeps its own title, with the suffix of the new levelling.
   if (alone) {

@@ -3,6 +3,8 @@
 // settings in one of them, which the options dialog edits and the
 // preferences keep.
 #pragma once
+#include <vector>
+
 #include "platform/pstring.h"
 #include "platform/types.h"
 
@@ -49,6 +51,11 @@ struct Importcontext {
   bool ImportInvert = false;
   bool ORV32isReal = false;
   bool FITS32isReal = false;
+  // 32-bit integers far from 0 (unsigned values stored less 2^31) are taken
+  // from a base near their middle, so that their scale need not shrink;
+  // Importfile leaves in ValueBase the value of raw unit 0 (else 0).
+  bool Offsetintegers = false;
+  double ValueBase = 0;
   bool DoLogLUT = false;
   // The reader's format code (Orvtoopen); 0 for a plain custom import,
   // whose scaling runs without background compensation. 36: two byte
@@ -63,6 +70,13 @@ struct Importcontext {
   // s - 1), decoded into the machine's byte order instead of being read at
   // ImportCustomOffset. Set by the TIFF parameters for one import only.
   bool DecodeTiffStrips = false;
+  // Where each slice's pixels lie when they do not follow one another (the
+  // pages of a TIFF file); empty: slice after slice from the offset. Set by
+  // the TIFF parameters for one import only.
+  std::vector<SInt64> Sliceoffsets;
+  // The slices are scaled as one, from the extremes of them all, so that
+  // one calibration serves the stack (the pages of one TIFF file).
+  bool Shareslicerange = false;
   // Set by Importfile: the image's raw units per value of the file. 32-bit
   // data and numbers in text reach the pixels in scaled units (integers
   // spread over 4,000 units, reals also multiplied to integers first); 1

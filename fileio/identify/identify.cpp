@@ -142,7 +142,10 @@ SInt32 firstWord(const UInt8* b, SInt32 size, const std::string& s4, std::string
   switch (w0) {
     case 0x0000: {
       if (pair(2, 0x02, 0x00) && name.find(".TGA") != name.npos) code = 17;
-      if (s4 != ".d1d" && s4 != ".d2d" && pair(2, 0, 0)) code = pair(4, 0x02, 0x00) ? 21 : 26;
+      // Four zero bytes begin a Noran file, and a JEOL SEM frame whose first
+      // pixels are black: the frame's size and name, which told it apart
+      // already, stand.
+      if (s4 != ".d1d" && s4 != ".d2d" && pair(2, 0, 0) && code != 12) code = pair(4, 0x02, 0x00) ? 21 : 26;
       if (pair(2, 0x00, 0x03) || pair(2, 0x00, 0x04)) code = 13;
       return code;
     }

@@ -17,6 +17,7 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "fileio/import/importparams.h"
+#include "fileio/open/displaysense.h"
 #include "measure/calibration.h"
 #include "platform/files/files.h"
 #include "state/init.h"
@@ -231,6 +232,7 @@ Dicomheader Readdicomelements(const std::vector<UInt8>& b, const std::vector<Dic
     if (group == 0x0028) {
       switch (element) {
         case 0x0002: h.samples = short16(); break;
+        case 0x0004: h.photometric = trimmed(text()); break;
         case 0x0006: h.planar = short16(); break;
         case 0x0008: {
           const double frames = Stringtoreal(text());
@@ -410,10 +412,15 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   } keep;
   Importcustomslices = rgb ? 3 : SInt32(held);
   const bool eightBit = h.bitsAllocated == 8;
+  // Higher values brighter, as the standard says, except where the image
+  // says the lowest is white.
+  const bool monochrome1 = h.photometric == Str255("MONOCHROME1");
   if (eightBit) {
     ImportCustomDepth = kDepth8;
-    // An RGB stack holds 0 for full intensity.
-    if (rgb) ImportInvert = true;
+    // The program's pixel 0 is white: bytes of grey (0 black) are turned
+    // round, those of MONOCHROME1 (0 white) are not; an RGB stack holds 0
+    // for full intensity.
+    ImportInvert = rgb || !monochrome1;
   } else if (h.bitsAllocated == 32) {
     ImportCustomDepth = kDepth32;
     ORV32isReal = false;
@@ -424,6 +431,15 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
     if (!ImportAutoScale) {
       ImportMin = h.smallest;
       ImportMax = h.largest;
+    }
+    // The frames of one file are scaled as one, by the range of them all,
+    // so that one calibration serves every slice and they can be compared.
+    double low = 0, high = -1;
+    if (ImportAutoScale && held > 1) storedRange(spec, h, SInt32(held), low, high);
+    if (high >= low) {
+      ImportAutoScale = false;
+      ImportMin = low;
+      ImportMax = high;
     }
   }
   Inserttext(Str255(), true);
@@ -439,6 +455,8 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
     Putcaution(Str255("File \"") + Str255(Natostr(spec.name)) + Str255("\" holds ") + Long2str(SInt32(held)) +
                Str255(" colour frames: only the first is shown, as an RGB stack."));
   if (rgb && Info->StackInfo && Info->StackInfo->nSlices == 3) Info->StackInfo->StackType = 1;
+  // Wider samples were scaled with the highest value brightest.
+  if (monochrome1 && !eightBit) Turnroundcalibrated(Info);
   if (!eightBit) {
     // The spacing (vertical, then horizontal, in mm) as pixels per millimetre.
     PicInfo* p = Info;

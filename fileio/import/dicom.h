@@ -44,6 +44,9 @@ struct Dicomheader {
   // rescale type's unit (Hounsfield units in a CT image that names none).
   double rescaleSlope = 1.0, rescaleIntercept = 0.0;
   Str255 rescaleType, modality;
+  // (0028,0004): "MONOCHROME1" shows the lowest value white, "MONOCHROME2"
+  // (and a file that says neither) the lowest black.
+  Str255 photometric;
 };
 // Walks the data elements of the header bytes (the first 20,001 of the
 // file): the meta group little-endian, the data set in the byte order its

@@ -146,6 +146,9 @@ void releaseScratch() {
 struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
+  double valueBase = 0;  // the file's value of scaled unit 0 (32-bit integers from a base)
+  // Some samples hold kMissingraw (reals that are no number).
+  bool holes = false;
   // The extremes of every slice of a 32-bit integer stack, which its
   // slices' scales then share (when common).
   bool common = false;
@@ -272,7 +275,7 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const size_t n = d.t.size();
   const UInt8* b = bytes.data();
   SInt32* t = d.t.data();
-  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), 1 << 18),
+  Parallelfor(SInt64(n), Parallelworkers(SInt64(n), kImportgrain),
               [&](SInt64 first, SInt64 last, SInt32) { widen16(b, swap, uns, first, last, t); });
   return true;
 }
@@ -280,7 +283,7 @@ bool decode16(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
 // Parallel passes over n items with per-worker extremes, combined in order.
 template <typename T, typename F>
 std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
-  const SInt32 workers = Parallelworkers(n, 1 << 18);
+  const SInt32 workers = Parallelworkers(n, kImportgrain);
   std::vector<T> los(size_t(workers), lo0), his(size_t(workers), hi0);
   Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
     T lo = lo0, hi = hi0;
@@ -297,7 +300,7 @@ std::pair<T, T> extremes(SInt64 n, T lo0, T hi0, F value) {
 
 template <typename F>
 void eachValue(SInt64 n, F body) {
-  Parallelfor(n, Parallelworkers(n, 1 << 18), [&](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(n, Parallelworkers(n, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
     for (SInt64 i = first; i < last; ++i) body(i);
   });
 }
@@ -308,15 +311,17 @@ void eachValue(SInt64 n, F body) {
 struct Plan32 {
   const UInt8* b = nullptr;
   bool swap = false, real = false, fits = false;
+  bool nan = false;  // some reals are no number: samples without a value
   double scale = 1;  // reals to integers
   double s = 1;      // integers to scaled units
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
   SInt32 lo = 0, hi = 0;    // and of the scaled units
+  SInt32 base = 0;          // the integer of scaled unit 0
   SInt32 integer(SInt64 i) const {
     if (real) return Roundaway(double(loadValue<float>(b + 4 * i, swap)) * scale);
     return loadValue<SInt32>(b + 4 * i, swap);
   }
-  SInt32 value(SInt64 i) const { return Roundaway(double(integer(i)) * s); }
+  SInt32 value(SInt64 i) const { return Roundaway((double(integer(i)) - base) * s); }
 };
 
 // Plan32::integer for one kind of value fixed at compile time (the same
@@ -358,7 +363,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       double lo = HUGE_VAL, hi = -HUGE_VAL;
       bool nan = false, pinf = false, ninf = false;
     };
-    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    const SInt32 workers = Parallelworkers(n, kImportgrain);
     std::vector<Part> parts(static_cast<size_t>(workers), Part{});
     const UInt8* b = p.b;
     const bool swap = p.swap;
@@ -382,12 +387,15 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       all.pinf |= q.pinf;
       all.ninf |= q.ninf;
     }
-    // The range the scale is chosen from counts other values as nothing.
-    const bool other = all.nan || all.pinf || all.ninf;
+    // The range the scale is chosen from counts infinities as nothing;
+    // samples that are no number hold no value and take no part in it.
+    p.nan = all.nan;
+    const bool other = all.pinf || all.ninf || !(all.lo <= all.hi);
     const double lo = other ? std::min(all.lo, 0.0) : all.lo, hi = other ? std::max(all.hi, 0.0) : all.hi;
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
+        // Halves away from zero, as doubles: the products may lie beyond any integer.
         const double a = std::round(lo * scale), c = std::round(hi * scale);
         if (!(c > 1e9 || a < -1e9 || c - a > kMaxScaleRange)) break;
         scale /= 100;
@@ -412,7 +420,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       take(Roundaway(all.lo * scale));
       take(Roundaway(all.hi * scale));
     }
-    if (all.nan) take(0);
+    if (!(all.lo <= all.hi) && !all.pinf && !all.ninf) take(0);  // no value at all
     if (all.pinf) take(Roundaway(HUGE_VAL));
     if (all.ninf) take(Roundaway(-HUGE_VAL));
   } else if (d.common) {
@@ -429,14 +437,21 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   // Constant data have no span to spread over the scaled units.
   p.s = unitsPer32(diff);
   // Integers near the ends of the 32-bit range (unsigned data stored with
-  // an offset of 2^31) would leave the scaled units: the scale shrinks.
-  const double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
+  // an offset of 2^31) would leave the scaled units: they are taken from
+  // their middle where the reader says its values allow it, else the scale
+  // shrinks.
+  double big = std::max(std::fabs(double(ilo)), std::fabs(double(ihi)));
+  if (big * p.s > 1e9 && ctx.Offsetintegers && !p.real && ilo <= ihi) {
+    p.base = SInt32((SInt64(ilo) + ihi) / 2);
+    big = std::max(std::fabs(double(ilo) - p.base), std::fabs(double(ihi) - p.base));
+  }
   if (big * p.s > 1e9) p.s = 1e9 / big;
   p.ilo = ilo;
   p.ihi = ihi;
-  p.lo = Roundaway(double(ilo) * p.s);
-  p.hi = Roundaway(double(ihi) * p.s);
+  p.lo = Roundaway((double(ilo) - p.base) * p.s);
+  p.hi = Roundaway((double(ihi) - p.base) * p.s);
   d.unitsPerValue = p.s * perValue;
+  d.valueBase = p.base;
   return p;
 }
 
@@ -453,13 +468,13 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   std::vector<UInt8> lut(size_t(span) + 1);
   for (SInt64 k = 0; k <= span; ++k)
-    lut[size_t(k)] = table[size_t(std::clamp(Roundaway(double(plan.ilo + k) * plan.s), smin, smax) - smin)];
+    lut[size_t(k)] = table[size_t(std::clamp(Roundaway((double(plan.ilo + k) - plan.base) * plan.s), smin, smax) - smin)];
   const UInt8* l = lut.data();
   const SInt32 ilo = plan.ilo;
   // The kind of value is fixed for each loop, so the integers of a row are
   // made in one vectorised loop and then looked up.
   auto rows = [&](auto integer) {
-    Parallelfor(h, Parallelworkers(SInt64(w) * h, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+    Parallelfor(h, Parallelworkers(SInt64(w) * h, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
       std::vector<SInt32> k(static_cast<size_t>(w));
       for (SInt64 y = first; y < last; ++y) {
         const UInt8* row = plan.b + 4 * y * w;
@@ -480,7 +495,7 @@ Scaleresult scale32(const Plan32& plan, const Scalejob& job, UInt8* out, SInt32 
 // rounded to integers and integers to scaled units as Integer32 and
 // Roundaway do).
 template <bool Real, bool Swap>
-void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t) {
+void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last, SInt32* t, double base = 0) {
   SInt64 i = first;
   for (; i + 2 <= last; i += 2) {
     SInt32 k[2];
@@ -491,9 +506,9 @@ void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last
       k[0] = integer(i);
       k[1] = integer(i + 1);
     }
-    Roundaway2(double(k[0]) * s, double(k[1]) * s, t + i);
+    Roundaway2((double(k[0]) - base) * s, (double(k[1]) - base) * s, t + i);
   }
-  for (; i < last; ++i) t[i] = Roundaway(double(integer(i)) * s);
+  for (; i < last; ++i) t[i] = Roundaway((double(integer(i)) - base) * s);
 }
 
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
@@ -503,10 +518,18 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   const double s = p.s;
   withInteger(p, [&](auto integer) {
-    Parallelfor(n, Parallelworkers(n, 1 << 18), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
-      if (!Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t)) scaled32(integer, s, first, last, t);
+    Parallelfor(n, Parallelworkers(n, kImportgrain), [integer, s, t, &p](SInt64 first, SInt64 last, SInt32) {
+      if (p.base != 0 || !Scaled32wide(p.b, p.real, p.swap, p.scale, s, first, last, t))
+        scaled32(integer, s, first, last, t, p.base);
     });
   });
+  if (p.nan) {
+    d.holes = true;
+    eachValue(n, [&](SInt64 i) {
+      UInt32 u = loadValue<UInt32>(p.b + 4 * i, p.swap);
+      if ((u & 0x7F800000u) == 0x7F800000u && (u & 0x007FFFFFu) != 0) t[i] = kMissingraw;
+    });
+  }
   return true;
 }
 
@@ -515,20 +538,41 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const UInt8* b = bytes.data();
   const bool swap = ctx.ImportSwapBytes;
   auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
-  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return SInt64(Roundaway(double(float(value(i))))); });
+  // Reals that are no number hold no value: they take no part in the range.
+  // One pass gives the least value, a missing one counting as the greatest;
+  // only when the greatest is that (a gap, or a value beyond the integers)
+  // do further passes tell gaps apart and find the greatest real value.
+  auto integer = [&](SInt64 i, SInt64 nan) {
+    const double v = value(i);
+    return std::isnan(v) ? nan : SInt64(Roundaway(double(float(v))));
+  };
+  auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MAX); });
+  if (n > 0 && hi == INT64_MAX) {
+    d.holes = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(std::isnan(value(i))); }).second != 0;
+    if (d.holes) {
+      hi = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MIN); }).second;
+      if (lo > hi) lo = hi = 0;  // no value at all
+    }
+  }
   const SInt64 diff = n ? hi - lo : 0;
   double s = diff > 0 ? 4000.0 / double(diff) : 1.0;
   if (diff == 0 && n) {
     // Reals that all round to one integer: spread their own span instead.
-    auto [a, c] = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) {
+    // (Samples without a value take no part.)
+    auto finite = [&](SInt64 i, double otherwise) {
       const double v = value(i);
-      return std::isfinite(v) ? v : 0.0;
-    });
+      return std::isfinite(v) ? v : d.holes ? otherwise : 0.0;
+    };
+    const double a = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) { return finite(i, HUGE_VAL); }).first;
+    const double c = extremes<double>(n, HUGE_VAL, -HUGE_VAL, [&](SInt64 i) { return finite(i, -HUGE_VAL); }).second;
     if (std::isfinite(c - a) && c > a) s = 4000.0 / (c - a);
   }
   d.t.resize(size_t(n));
   SInt32* t = d.t.data();
-  eachValue(n, [&](SInt64 i) { t[i] = Roundaway(value(i) * s); });
+  eachValue(n, [&](SInt64 i) {
+    const double v = value(i);
+    t[i] = std::isnan(v) ? kMissingraw : Roundaway(v * s);
+  });
   d.unitsPerValue = s;
   return true;
 }
@@ -593,6 +637,12 @@ void rangeMessages(PicInfo* p, const Scaleresult& r) {
   }
   // Detail lines: the log window shows 55 characters of each.
   Logclippedpixels(r.clipped);
+  // Samples without a value: said once for the image, not when it is
+  // rescaled or read again to be levelled.
+  if (r.missing > 0 && !Doingrescale && !RereadingFile) {
+    if (Gatheringnarrowranges) Missingsampleimages.push_back(p);
+    else Cautionmissingsamples({p});
+  }
   if (r.narrowRange) {
     showRange();
     if (Gatheringnarrowranges) {
@@ -662,6 +712,8 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->RawMin = r.ScaleMin;
   p->RawMax = r.ScaleMax;
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
+  p->Missingsamples = r.missing;
+  p->Missinglines = r.missingLines;
   rangeMessages(p, r);
   if (job.point3) logSurfacenormal(r);
 }
@@ -717,18 +769,22 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
     return;
   }
   if (kind == Wide::Bits32 && plain) {
-    // No compensation: the values go straight from the bytes into the pixels.
+    // No compensation: the values go straight from the bytes into the
+    // pixels, unless some samples hold no value.
     const Plan32 plan = plan32(bytes, ctx, d);
-    Updateprogressbar(2, 3);
-    job.scaleMin = fixedMin;
-    job.scaleMax = fixedMax;
-    record(p, scale32(plan, job, base, p->RowBytes), job);
-    return;
+    if (!plan.nan) {
+      Updateprogressbar(2, 3);
+      job.scaleMin = fixedMin;
+      job.scaleMax = fixedMax;
+      record(p, scale32(plan, job, base, p->RowBytes), job);
+      return;
+    }
   }
   if (kind == Wide::Bits16) decode16(bytes, ctx, d);
   else if (kind == Wide::Bits32) decode32(bytes, ctx, d);
   else decode64(bytes, ctx, d);
   Updateprogressbar(2, 3);
+  job.holes = d.holes;
   scaleInto(d, job, p, base, fixedMin, fixedMax);
 }
 
@@ -831,6 +887,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   p->RawDataOffset = ctx.ImportCustomOffset;
   p->RawDataDepth = ctx.ImportCustomDepth;
   p->RawDataDecoded = decode;
+  p->RawOffsetintegers = ctx.Offsetintegers;
   p->SourceFile = spec;
   p->OrvFormat = ctx.FormatCode;
   p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
@@ -858,7 +915,13 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   // Where slice s + 1 starts after slice s: past a frame header of its own.
   const SInt64 sliceGap = std::max<SInt32>(0, ctx.Sliceheader);
   const SInt64 sliceStride = fileSliceBytes + sliceGap;
+  // Where slice s (from 1) begins: where the file says (a TIFF's pages), or
+  // one stride after the slice before.
+  auto sliceAt = [&](SInt32 s) {
+    return size_t(s - 1) < ctx.Sliceoffsets.size() ? ctx.Sliceoffsets[size_t(s - 1)] : offset + SInt64(s - 1) * sliceStride;
+  };
   p->RawSliceHeader = SInt32(sliceGap);
+  p->RawSliceOffsets = ctx.Sliceoffsets;
   p->RawRowprefix = std::max(ctx.Rowprefix, 0);
   p->RawRowsuffix = std::max(ctx.Rowsuffix, 0);
   const bool big = sliceBytes > (8 << 20);
@@ -881,7 +944,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     job.scaleMin = fixedMin;
     job.scaleMax = fixedMax;
     Plain16scaler scaler(ctx.ImportSwapBytes, job.unsignedData, job);
-    const SInt64 start = offset + SInt64(s - 1) * sliceStride;
+    const SInt64 start = sliceAt(s);
     Scaleresult r;
     for (int pass = 0; pass < 2; ++pass) {
       for (SInt32 y = 0; y < h; y += chunkRows) {
@@ -900,16 +963,19 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     record(p, r, job);
     return true;
   };
+  // Whether the slices share one range (found below, before the first is read).
+  bool shared = false, shared16 = false;
   // Reads slice s and scales it into base; false when the file can't be read.
   auto loadSlice = [&](SInt32 s, UInt8* base, Decoded& d) -> bool {
     if (!decode && plain16Path(ctx, kind)) return loadPlain16(s, base);
     const SInt64 n = variableRows(ctx) ? textBytes : sliceBytes;
     Rawbytes& bytes = scratchBytes(static_cast<size_t>(n));
     if (decode) {
-      if (s > 1 && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
-    } else if (variableRows(ctx) ? !readBytes(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), n)
-                                 : !readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(),
-                                                        ctx.ImportCustomHeight, n, ctx)) {
+      // The first slice is in the scratch bytes unless a pass over every
+      // slice has been through them since.
+      if ((s > 1 || shared || shared16) && !Decodetiffstrips(path, s - 1, bytes.data(), size_t(n))) return false;
+    } else if (variableRows(ctx) ? !readBytes(f.ref, sliceAt(s), bytes.data(), n)
+                                 : !readRowsPassingGaps(f.ref, sliceAt(s), bytes.data(), ctx.ImportCustomHeight, n, ctx)) {
       return false;
     }
     Updateprogressbar(1, 3);
@@ -926,24 +992,30 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   };
   const bool stack = (kind == Wide::Bits16 || kind == Wide::Bits32) && !variableRows(ctx) && !isTwoPlane(ctx) &&
                      ctx.Importcustomslices > 1 && sliceBytes > 0;
+  // Slices the file places itself lie where it says; the others one
+  // stride apart, as many as the file holds.
+  const SInt64 fitting = !ctx.Sliceoffsets.empty() ? SInt64(ctx.Sliceoffsets.size())
+                         : decode               ? SInt64(ctx.Importcustomslices)
+                                                : (SInt64(length) - offset + sliceGap) / sliceStride;
   const SInt32 wanted =
-      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), (SInt64(length) - offset + sliceGap) / sliceStride,
-                                         SInt64(MaxSlices)}))
-            : 1;
+      stack ? SInt32(std::min<SInt64>({SInt64(ctx.Importcustomslices), fitting, SInt64(MaxSlices)})) : 1;
   Decoded d;
+  // The raw bytes of slice s, decoded where they are compressed strips.
+  auto sliceBytesAt = [&](SInt32 s, Rawbytes& bytes) {
+    return decode ? Decodetiffstrips(path, s - 1, bytes.data(), size_t(sliceBytes))
+                  : readRowsPassingGaps(f.ref, sliceAt(s), bytes.data(), ctx.ImportCustomHeight, sliceBytes, ctx);
+  };
   // The slices of a stack of 32-bit integers share one scale, from the
   // extremes of them all, so that one calibration serves the stack.
-  const bool shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
+  shared = kind == Wide::Bits32 && wanted >= 2 && !ctx.ORV32isReal && !ctx.FITS32isReal;
   if (shared) {
     try {
       Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
       Plan32 q;
-      q.swap = ctx.ImportSwapBytes;
+      q.swap = ctx.ImportSwapBytes && !decode;
       SInt32 lo = INT32_MAX, hi = INT32_MIN;
       for (SInt32 s = 1; s <= wanted; ++s) {
-        if (!readRowsPassingGaps(f.ref, offset + SInt64(s - 1) * sliceStride, bytes.data(), ctx.ImportCustomHeight,
-                                 sliceBytes, ctx))
-          return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        if (!sliceBytesAt(s, bytes)) return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
         q.b = bytes.data();
         auto [a, c] = extremes<SInt32>(sliceBytes / 4, INT32_MAX, INT32_MIN, [&](SInt64 i) { return q.integer(i); });
         lo = std::min(lo, a);
@@ -961,6 +1033,30 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       return fail(Str255(memText));
     }
   }
+  // The 16-bit slices of a file that asks for it share a range likewise.
+  shared16 = kind == Wide::Bits16 && wanted >= 2 && ctx.Shareslicerange && ctx.ImportAutoScale &&
+                        !isTwoPlane(ctx) && !variableRows(ctx) && ctx.ImportCustomDepth != kDepth12Packed;
+  if (shared16) {
+    try {
+      Rawbytes& bytes = scratchBytes(static_cast<size_t>(sliceBytes));
+      const bool swap = ctx.ImportSwapBytes && !decode, uns = ctx.ImportCustomDepth == kDepth16Unsigned;
+      SInt32 lo = INT32_MAX, hi = INT32_MIN;
+      for (SInt32 s = 1; s <= wanted; ++s) {
+        if (!sliceBytesAt(s, bytes)) return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
+        auto [a, c] = extremes<SInt32>(sliceBytes / 2, INT32_MAX, INT32_MIN, [&](SInt64 i) {
+          const UInt16 u = swap ? UInt16(bytes[size_t(2 * i)] << 8 | bytes[size_t(2 * i + 1)])
+                                : UInt16(bytes[size_t(2 * i)] | bytes[size_t(2 * i + 1)] << 8);
+          return uns ? SInt32(u) : SInt32(SInt16(u));
+        });
+        lo = std::min(lo, a);
+        hi = std::max(hi, c);
+      }
+      fixedMin = lo;
+      fixedMax = hi;
+    } catch (const std::bad_alloc&) {
+      return fail(Str255(memText));
+    }
+  }
   try {
     if (!loadSlice(1, reinterpret_cast<UInt8*>(p->PixelBase), d))
       return fail(Str255("Error reading ") + quotedName(spec) + Str255("."));
@@ -968,6 +1064,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     return fail(Str255(memText));
   }
   ctx.UnitsPerValue = d.unitsPerValue;
+  ctx.ValueBase = d.valueBase;
   calibrate(p, ctx, d.unitsPerValue);
 
   // Further slices: of 12- and 16-bit data each scaled by its own range,
@@ -977,7 +1074,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
       Showmessage(Cmdperiodtostop);
       for (SInt32 s = 2; s <= std::min<SInt32>(wanted, MaxSlices); ++s) {
         if (!Addslice(false)) break;
-        if (!shared) setFixed();
+        if (!shared && !shared16) setFixed();
         try {
           Decoded ds;
           ds.common = d.common;
@@ -995,7 +1092,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
         }
       }
       Resettosliceblind(1);
-      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared) {
+      if (ctx.ImportCalibrate && ctx.ImportAutoScale && !shared && !shared16) {
         // Each slice has its own range: one calibration cannot serve them all.
         Removedensitycalibration();
         ctx.ImportCalibrate = false;
@@ -1014,7 +1111,44 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 
 }  // namespace
 
+void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
+  Str255 names;
+  SInt32 n = 0;
+  SInt64 lines = -1, samples = 0;
+  bool sameLines = true;
+  FSSpec file;
+  for (PicInfo* p : images) {
+    bool open = false;
+    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
+    if (!open || p->Missingsamples <= 0) continue;
+    if (n == 0) file = p->SourceFile;
+    if (n++) names += ", ";
+    names += Str255("\"") + Str255(p->Title) + Str255("\"");
+    if (lines >= 0 && lines != p->Missinglines) sameLines = false;
+    lines = p->Missinglines;
+    samples = std::max<SInt64>(samples, p->Missingsamples - SInt64(p->Missinglines) * p->ImageWidth);
+  }
+  if (n == 0) return;
+  // What the file holds: lines not scanned (a scan stopped early), or
+  // samples here and there that hold no number.
+  Str255 what;
+  if (lines > 0 && sameLines) {
+    what = Long2str(SInt32(lines)) + Str255(lines == 1 ? " line" : " lines") + Str255(" of ") + names +
+           Str255(lines == 1 ? " was" : " were") + Str255(" not scanned");
+    if (samples > 0) what += Str255(", and other samples hold no value");
+  } else if (lines != 0) {
+    what = Str255("Lines of ") + names + Str255(" were not scanned");
+  } else {
+    what = Str255("Some samples of ") + names + Str255(" hold no value");
+  }
+  // The file is named unless the one image bears its name.
+  if (names != quotedName(file)) what += Str255(" (file ") + quotedName(file) + Str255(")");
+  Putcaution(what + Str255(". Such samples are shown black and left out of the scaling, levelling and measurements."));
+}
+
 void Endnarrowranges() {
+  Cautionmissingsamples(Missingsampleimages);
+  Missingsampleimages.clear();
   Gatheringnarrowranges = false;
   Str255 names;
   SInt32 n = 0;
@@ -1051,13 +1185,16 @@ bool Rescaletoeightbits() {
   ctx.Importcustomslices = 1;
   ctx.Sliceheader = 0;
   ctx.Rowprefix = p->RawRowprefix;
+  ctx.Offsetintegers = p->RawOffsetintegers;
   ctx.Rowsuffix = p->RawRowsuffix;
   const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
   SInt32 length = 0;
   GetEOF(f.ref, &length);
   const SInt64 sliceBytes = Rawslicebytes(ctx);
   const SInt32 slice = p->StackInfo ? p->StackInfo->CurrentSlice : 1;
-  const SInt64 at = SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (Rawfileslicebytes(ctx) + p->RawSliceHeader);
+  const SInt64 at = size_t(slice - 1) < p->RawSliceOffsets.size()
+                        ? p->RawSliceOffsets[size_t(slice - 1)]
+                        : SInt64(ctx.ImportCustomOffset) + SInt64(slice - 1) * (Rawfileslicebytes(ctx) + p->RawSliceHeader);
   const SInt64 n = variableRows(ctx) ? std::max<SInt64>(0, SInt64(length) - ctx.ImportCustomOffset) : sliceBytes;
   if (at < 0 || n <= 0 || (!p->RawDataDecoded && at + (variableRows(ctx) ? n : Rawfileslicebytes(ctx)) > length)) {
     Err = eofErr;
@@ -1298,6 +1435,7 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
     default: break;
   }
   ctx.UnitsPerValue = 1;
+  ctx.ValueBase = 0;
   bool ok;
   const Importcontext* before = Currentimport;
   Currentimport = &ctx;
@@ -1313,7 +1451,16 @@ bool Importfile(const FSSpec& spec, Importcontext& ctx) {
   if (tiffPath) {
     ctx.WhatToImport = kImportTiff;
     ctx.DecodeTiffStrips = false;
+    ctx.Sliceoffsets.clear();
+    ctx.Shareslicerange = false;
     if (ok) Info->SourceFile = spec;
+    // Wider samples take the scale of the file's resolution tags, or none:
+    // never that of the image the new one was cloned from.
+    Tiffdirinfo dir;
+    if (ok && Whattoopen == 6 && Tifffirstdirectory(spec, dir)) {
+      Settiffresolution(Info, dir);
+      Info->ZUnit = Str15();
+    }
   }
   return ok;
 }

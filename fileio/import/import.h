@@ -39,6 +39,9 @@ bool Rescaletoeightbits();
 // than 32 raw units (gathered since Beginreader), naming each still open by
 // its title; nothing when there are none. Ends the gathering.
 void Endnarrowranges();
+// The one caution for images with samples that hold no value (shown as
+// kMissingpixel): how many lines were not scanned, naming each still open.
+void Cautionmissingsamples(const std::vector<struct PicInfo*>& images);
 
 // Bytes one slice of raw data of this geometry and depth occupies.
 SInt64 Rawslicebytes(const Importcontext& ctx);

@@ -142,6 +142,53 @@ TEST_F(Import, TwelveBitThirtyTwoAndSixtyFourBitDataFromAReader) {
   }
 }
 
+// 64-bit reals of a scan stopped early: the rows not scanned (NaN) are left
+// out of the range, wherever the least and greatest values lie, and show
+// black; a value beyond the integers is no missing sample.
+TEST_F(Import, SixtyFourBitRealsWithoutAValueTakeNoPartInTheRange) {
+  struct Case {
+    const char* name;
+    SInt32 stopped;  // rows of NaN at the end
+    bool falling;    // values fall from the first sample
+    double big;      // a value put in the last sample (0: none)
+  } cases[] = {{"none.d64", 0, false, 0}, {"rise.d64", 3, false, 0}, {"fall.d64", 2, true, 0},
+               {"big.d64", 0, false, 1e19}};
+  for (const Case& c : cases) {
+    std::vector<UInt8> d64;
+    for (SInt32 i = 0; i < 16 * 8; ++i) {
+      double d = c.falling ? 7.0 - 0.25 * i : -5.0 + 0.25 * i;
+      if (i >= 16 * (8 - c.stopped)) d = std::nan("");
+      if (c.big != 0 && i == 16 * 8 - 1) d = c.big;
+      d64.insert(d64.end(), reinterpret_cast<const UInt8*>(&d), reinterpret_cast<const UInt8*>(&d) + 8);
+    }
+    Write(c.name, d64);
+    Importcontext ctx;
+    ctx.WhatToImport = kImportCustom;
+    ctx.ImportCustomWidth = 16;
+    ctx.ImportCustomHeight = 8;
+    ctx.ImportCustomDepth = kDepth64Real;
+    readertest::Notealerts(3);
+    ASSERT_TRUE(Importfile(Spec(c.name), ctx)) << c.name;
+    const std::vector<std::string> alerts = readertest::gAlerts;
+    readertest::gAlerts.clear();
+    // One caution counts the lines not scanned; none speaks of missing samples otherwise.
+    const auto missing = std::count_if(alerts.begin(), alerts.end(), [](const std::string& a) {
+      return a.find("not scanned") != std::string::npos || a.find("no value") != std::string::npos;
+    });
+    EXPECT_EQ(missing, c.stopped ? 1 : 0) << c.name;
+    if (c.stopped) {
+      EXPECT_NE(alerts[0].find(std::to_string(c.stopped) + " lines"), std::string::npos) << alerts[0];
+    }
+    if (c.big != 0) continue;  // the rest is spread over a span of 1e19
+    const SInt32 last = 16 * (8 - c.stopped) - 1;
+    const double first = c.falling ? 7.0 : -5.0, end = c.falling ? 7.0 - 0.25 * last : -5.0 + 0.25 * last;
+    const double step = std::fabs(end - first) / 253;
+    EXPECT_NEAR(Value(0, 0), first, step) << c.name;
+    EXPECT_NEAR(Value(last % 16, last / 16), end, step) << c.name;
+    for (SInt32 y = 8 - c.stopped; y < 8; ++y) EXPECT_EQ(UInt8(Info->PixelBase[y * Info->RowBytes]), 255) << c.name;
+  }
+}
+
 // A reader's import runs with the compensation settings; these tests want none.
 struct Nocompensation {
   bool tilt = XYtiltCompensation;
@@ -182,6 +229,8 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
       ctx.ImportCustomDepth = kDepth32;
       ctx.ORV32isReal = isReal;
       ctx.FormatCode = 9;  // a reader's import: compensation applies
+      // The value that is no number is a missing sample: a caution says so.
+      if (isReal) dialogdrive::ClickAlertItem(1);
       ASSERT_TRUE(Importfile(Spec(name), ctx));
       for (SInt32 y = 0; y < 10; ++y)
         pixels[general].insert(pixels[general].end(), Info->PixelBase + y * Info->RowBytes,
@@ -551,6 +600,69 @@ TEST_F(Import, DicomFilesOfEveryForm) {
   }
 }
 
+// Grey DICOM images show the higher value brighter (pixel 0 is white), a
+// MONOCHROME1 image the higher value darker, as the standard says; the
+// frames of a 16-bit file are scaled as one, so that one calibration gives
+// every slice its stored values and a value is the same level in each.
+TEST_F(Import, DicomImagesShowTheirSenseAndScaleTheirFramesAsOne) {
+  Dicomrestore restore;
+  for (const int bits : {8, 16})
+    for (const char* photometric : {"", "MONOCHROME2", "MONOCHROME1"})
+      for (const int frames : {1, 3}) {
+        dicomgen::File f;
+        f.width = f.height = 16;
+        f.bits = bits;
+        f.frames = frames;
+        f.photometric = photometric;
+        f.background = false;
+        const bool one = std::string(photometric) == "MONOCHROME1";
+        const std::string what = std::to_string(bits) + " bits, '" + photometric + "', " + std::to_string(frames) + " frames";
+        Write("grey.dcm", dicomgen::Make(f));
+        AnswerNextFileDialog(Path("grey.dcm"), 4);
+        Fileitem(4);
+        PicInfo* p = Info;
+        ASSERT_EQ(p->Title.str(), "grey.dcm") << what;
+        ASSERT_EQ(p->StackInfo ? p->StackInfo->nSlices : 1, frames) << what;
+        const SInt32 n = f.width * f.height;
+        for (SInt32 k = 1; k <= frames; ++k) {
+          const UInt8* base = p->StackInfo ? reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k])
+                                           : reinterpret_cast<const UInt8*>(p->PixelBase);
+          auto level = [&](SInt32 i) { return int(base[(i / f.width) * p->RowBytes + i % f.width]); };
+          for (SInt32 i = 1; i < n; ++i) {
+            // The samples rise along the frame: the levels fall (brighter),
+            // or rise for MONOCHROME1.
+            if (dicomgen::Value(f, k - 1, 0, i) <= dicomgen::Value(f, k - 1, 0, i - 1)) continue;
+            ASSERT_TRUE(one ? level(i) >= level(i - 1) : level(i) <= level(i - 1)) << what << " frame " << k << " sample " << i;
+          }
+          if (bits == 8) {
+            for (SInt32 i = 0; i < n; ++i)
+              ASSERT_EQ(level(i), one ? dicomgen::Value(f, k - 1, 0, i) : 255 - dicomgen::Value(f, k - 1, 0, i)) << what;
+          }
+        }
+        if (bits == 16) {
+          // One calibration: each slice its stored values.
+          Generatevalues();
+          const double step = std::fabs(p->Coefficients[1]);
+          EXPECT_EQ(p->DensityFunction, 0) << what;
+          for (SInt32 k = 1; k <= frames; ++k) {
+            const std::vector<double> v = Slicevalues(p, k);
+            for (SInt32 i = 0; i < n; ++i)
+              ASSERT_NEAR(v[size_t(i)], double(dicomgen::Value(f, k - 1, 0, i)), 1.01 * step + 1e-9) << what << " frame " << k;
+          }
+          // The value of frame 2's sample i is frame 1's sample i + 100: the same level.
+          if (frames > 1) {
+            const UInt8* a = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[1]);
+            const UInt8* b = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[2]);
+            for (SInt32 i = 0; i + 100 < n; ++i)
+              ASSERT_EQ(b[(i / f.width) * p->RowBytes + i % f.width], a[((i + 100) / f.width) * p->RowBytes + (i + 100) % f.width])
+                  << what << " sample " << i;
+          }
+        }
+        Closeallimagesquietly();
+      }
+  EXPECT_EQ(ImportInvert, restore.kept.ImportInvert);
+}
+
 // A DICOM file cut short (a copy or a transfer that broke off), even by
 // one byte, opens the whole frames before the cut with a caution that says
 // how many of how many it holds; a cut within the first frame (or within a
@@ -612,7 +724,8 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
               std::vector<std::string>{"File \"" + std::string(c.name) + "\" ends early: it holds " +
                                        std::to_string(held) + " of its " + std::to_string(c.f.frames) + " frames."});
     // The slices are the intact file's, the last not read past the cut (the
-    // slices of 32-bit data share a scale: their calibrated values are).
+    // slices of 16- and 32-bit data share a scale, of the frames held:
+    // their calibrated values are).
     const PicInfo* cut = p;
     Generatevalues();
     std::vector<std::vector<double>> values;
@@ -626,7 +739,7 @@ TEST_F(Import, DicomFilesCutShortSayHowManyFramesTheyHold) {
     ASSERT_EQ(Npics, before + 2);
     Generatevalues();
     for (SInt32 k = 1; k <= c.slices; ++k) {
-      if (c.f.bits == 32) {
+      if (c.f.bits != 8) {
         const std::vector<double> whole = Slicevalues(Info, k);
         for (size_t i = 0; i < whole.size(); ++i)
           ASSERT_NEAR(values[size_t(k - 1)][i], whole[i], 1.01 * std::max(step, std::fabs(Info->Coefficients[1])))
@@ -1237,44 +1350,54 @@ TEST(Scaling, RoundingHalvesAwayFromZeroAndSaturating) {
 TEST(Scaling, TheFastPathsGiveWhatTheGeneralScalingGives) {
   // Plain 16-bit rows straight from the bytes, and values made on the way,
   // against the general pass over the decoded values.
+  // Words of every value, and words of a narrow range (300 values from
+  // -5,000, or from 60,536 unsigned), whose tables are built over it alone.
   const SInt32 w = 37, h = 23;
-  std::vector<UInt8> bytes(size_t(w) * h * 2);
-  UInt32 seed = 12345;
-  for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
-  for (bool swap : {false, true})
-    for (bool uns : {false, true})
-      for (SInt32 fixed : {0, 1, 2, 3}) {
-        Scalejob job;
-        job.width = w;
-        job.height = h;
-        job.unsignedData = uns;
-        // 2 and 3: the logarithmic tables of 16-bit data and of FITS frames.
-        if (fixed >= 2) job.logTable = fixed == 2 ? Logtable::Sixteen : Logtable::Fits;
-        if (fixed == 1) {
-          job.scaleMin = -1000;
-          job.scaleMax = 9000;
-        }
-        Rawvalues t(size_t(w) * h);
-        for (size_t i = 0; i < t.size(); ++i) {
-          const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
-          t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
-        }
-        std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
-        const Scaleresult ra = Scaleslice(t, job, a.data(), w);
-        const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
-        const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
-        EXPECT_EQ(a, b) << swap << uns << fixed;
-        EXPECT_EQ(rb.levels.low, ra.levels.low);
-        EXPECT_EQ(rb.levels.high, ra.levels.high);
-        if (fixed < 2) { EXPECT_EQ(a, c) << swap << uns << fixed; }
-        for (const Scaleresult* r : {&rb, &rc}) {
-          if (fixed >= 2 && r == &rc) continue;
-          EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
-          EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
-          EXPECT_EQ(r->FoundMin, ra.FoundMin);
-          EXPECT_EQ(r->FoundMax, ra.FoundMax);
-        }
+  for (bool narrow : {false, true}) {
+    std::vector<UInt8> bytes(size_t(w) * h * 2);
+    UInt32 seed = 12345;
+    for (UInt8& b : bytes) b = UInt8((seed = seed * 1103515245 + 12345) >> 16);
+    if (narrow)
+      for (size_t i = 0; i < bytes.size(); i += 2) {
+        const UInt16 u = UInt16(-5000 + SInt32((seed = seed * 1103515245 + 12345) >> 16) % 300);
+        bytes[i] = UInt8(u);
+        bytes[i + 1] = UInt8(u >> 8);
       }
+    for (bool swap : {false, true})
+      for (bool uns : {false, true})
+        for (SInt32 fixed : {0, 1, 2, 3}) {
+          Scalejob job;
+          job.width = w;
+          job.height = h;
+          job.unsignedData = uns;
+          // 2 and 3: the logarithmic tables of 16-bit data and of FITS frames.
+          if (fixed >= 2) job.logTable = fixed == 2 ? Logtable::Sixteen : Logtable::Fits;
+          if (fixed == 1) {
+            job.scaleMin = -1000;
+            job.scaleMax = 9000;
+          }
+          Rawvalues t(size_t(w) * h);
+          for (size_t i = 0; i < t.size(); ++i) {
+            const UInt16 u = swap ? UInt16(bytes[2 * i] << 8 | bytes[2 * i + 1]) : UInt16(bytes[2 * i] | bytes[2 * i + 1] << 8);
+            t[i] = uns ? SInt32(u) : SInt32(SInt16(u));
+          }
+          std::vector<UInt8> a(size_t(w) * h), b(a.size()), c(a.size());
+          const Scaleresult ra = Scaleslice(t, job, a.data(), w);
+          const Scaleresult rb = Scaleplain16(bytes.data(), swap, uns, job, b.data(), w);
+          const Scaleresult rc = Scalemapped(job, ra.DataMin, ra.DataMax, c.data(), w, [&](SInt64 i) { return t[size_t(i)]; });
+          EXPECT_EQ(a, b) << narrow << swap << uns << fixed;
+          EXPECT_EQ(rb.levels.low, ra.levels.low);
+          EXPECT_EQ(rb.levels.high, ra.levels.high);
+          if (fixed < 2) { EXPECT_EQ(a, c) << swap << uns << fixed; }
+          for (const Scaleresult* r : {&rb, &rc}) {
+            if (fixed >= 2 && r == &rc) continue;
+            EXPECT_EQ(r->ScaleMin, ra.ScaleMin);
+            EXPECT_EQ(r->ScaleMax, ra.ScaleMax);
+            EXPECT_EQ(r->FoundMin, ra.FoundMin);
+            EXPECT_EQ(r->FoundMax, ra.FoundMax);
+          }
+        }
+  }
 }
 
 TEST(Scaling, RepeatedCompensationBandAndRangeWidth) {

@@ -20,6 +20,8 @@ inline SInt32 Batchmaxfits = -32760;
 // done; any other import cautions at once.
 inline bool Gatheringnarrowranges = false;
 inline std::vector<struct PicInfo*> Narrowrangeimages;
+// So are those with samples that hold no value.
+inline std::vector<struct PicInfo*> Missingsampleimages;
 
 // Published by every import of numbers in text (format code 45): how many
 // numbers it read.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/numbers.h"
 #include "base/parallel.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/hotloops.h"
@@ -108,10 +109,10 @@ bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
 
 }  // namespace
 
-void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
+void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone) {
   double n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
   for (SInt32 x = 0; x < width - 1 || (x == 0 && width == 1); x += 4) {
-    if (!inFitRegion(job, x, y)) continue;
+    if (!inFitRegion(job, x, y) || (gone && gone[x])) continue;
     const double u = x / 512.0, z = row[x] / 65536.0;
     n += 1;
     su += u;
@@ -155,13 +156,16 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job) {
   }
 }
 
-std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job) {
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job, const UInt8* gone) {
   std::vector<SInt32> samples;
   const SInt32 w = job.width, h = job.height;
   const SInt32 end = job.logTable == Logtable::ThirtyTwo ? 8 * (w / 8) : w;
   samples.reserve(size_t((end + 7) / 8) * size_t(std::max(h, 0)));
   for (SInt32 y = 0; y < h; ++y)
-    for (SInt32 x = 0; x < end; x += 8) samples.push_back(t[size_t(y) * size_t(w) + size_t(x)]);
+    for (SInt32 x = 0; x < end; x += 8) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (!gone || !gone[i]) samples.push_back(t[i]);
+    }
   return samples;
 }
 
@@ -330,16 +334,115 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt, co
                     [&](SInt32 smin) { return offsetHistogram(samples ? *samples : std::vector<SInt32>(), smin); });
 }
 
+namespace {
+
+// Samples without a value (kMissingraw): marked in gone and given the
+// slice's first value that has one, so that the passes that the marks do not
+// change need no test; the lines that hold no value counted, and the box of
+// the lines and columns that hold some (empty when none does).
+struct Holes {
+  std::vector<UInt8> gone;
+  SInt32 x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+};
+
+Holes markHoles(Rawvalues& t, SInt32 w, SInt32 h, Scaleresult& r) {
+  Holes k;
+  const auto end = t.begin() + SInt64(w) * h;
+  const auto firstgone = std::find(t.begin(), end, kMissingraw);
+  if (firstgone == end) return k;
+  const auto held = std::find_if(t.begin(), end, [](SInt32 v) { return v != kMissingraw; });
+  const SInt32 fill = held != end ? *held : 0;
+  k.gone.assign(size_t(end - t.begin()), 0);
+  k.x0 = w;
+  k.y0 = h;
+  std::vector<UInt8> column(size_t(w), 0);  // holds a value
+  for (SInt32 y = 0; y < h; ++y) {
+    SInt32 values = 0;
+    for (SInt32 x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * size_t(w) + size_t(x);
+      if (t[i] == kMissingraw) {
+        k.gone[i] = 1;
+        t[i] = fill;
+        ++r.missing;
+      } else {
+        ++values;
+        column[size_t(x)] = 1;
+      }
+    }
+    if (values == 0) {
+      ++r.missingLines;
+    } else {
+      k.y0 = std::min(k.y0, y);
+      k.y1 = y;
+    }
+  }
+  for (SInt32 x = 0; x < w; ++x)
+    if (column[size_t(x)]) {
+      k.x0 = std::min(k.x0, x);
+      k.x1 = x;
+    }
+  if (k.y1 < 0) k = Holes{std::move(k.gone)};
+  return k;
+}
+
+// The band's edge sums and centre for the tilt, from the samples that hold a
+// value: each edge its mean times its length, as the sum of a whole edge;
+// an edge without a value takes the opposite one (no slope that way), a
+// centre without one the edges' mean.
+struct Edgesums {
+  SInt64 sl = 0, sr = 0, st = 0, sb = 0, centre = 0;
+};
+
+Edgesums validEdges(const Rawvalues& t, const UInt8* gone, SInt32 w, SInt32 left, SInt32 right, SInt32 top,
+                    SInt32 bottom, SInt32 cx, SInt32 cy) {
+  // The sum and count of the values in a rectangle.
+  struct Sum {
+    SInt64 s = 0, n = 0;
+  };
+  auto sum = [&](SInt32 xa, SInt32 xb, SInt32 ya, SInt32 yb) {
+    Sum m;
+    for (SInt32 y = ya; y <= yb; ++y)
+      for (SInt32 x = xa; x <= xb; ++x) {
+        const size_t i = size_t(y) * size_t(w) + size_t(x);
+        if (!gone[i]) m.s += t[i], ++m.n;
+      }
+    return m;
+  };
+  // An edge's mean times its length (its sum when it is whole).
+  auto scaled = [](const Sum& m, SInt64 length) {
+    return m.n == length ? m.s : Roundaway64(double(m.s) * double(length) / double(m.n));
+  };
+  const SInt64 rows = SInt64(bottom) - top + 1, cols = SInt64(right) - left + 1;
+  const Sum l = sum(left, left, top, bottom), r = sum(right, right, top, bottom);
+  const Sum tp = sum(left, right, top, top), b = sum(left, right, bottom, bottom);
+  Edgesums e;
+  e.sl = l.n ? scaled(l, rows) : r.n ? scaled(r, rows) : 0;
+  e.sr = r.n ? scaled(r, rows) : e.sl;
+  e.st = tp.n ? scaled(tp, cols) : b.n ? scaled(b, cols) : 0;
+  e.sb = b.n ? scaled(b, cols) : e.st;
+  const Sum c = sum(std::max(cx - 2, 0), std::min(cx + 2, w - 1), cy, cy);
+  // The centre's values as a whole row of five gives them.
+  e.centre = c.n ? scaled(c, 5) / 5 : (e.sl + e.sr) / (2 * rows);
+  return e;
+}
+
+}  // namespace
+
 Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 outRowBytes) {
   Scaleresult r;
   const SInt32 w = job.width, h = job.height;
   if (w <= 0 || h <= 0 || t.size() < size_t(w) * size_t(h)) return r;
   auto at = [&](SInt32 x, SInt32 y) -> SInt32& { return t[size_t(y) * size_t(w) + size_t(x)]; };
+  // Samples without a value are left out of every pass below.
+  Holes holes;
+  if (job.holes) holes = markHoles(t, w, h, r);
+  const UInt8* gone = holes.gone.empty() ? nullptr : holes.gone.data();
+  auto isgone = [gone, w](SInt32 x, SInt32 y) { return gone && gone[size_t(y) * size_t(w) + size_t(x)]; };
 
   // Uncompensated range of the slice as read.
   {
     const SInt64 n = SInt64(w) * h;
-    const SInt32 workers = Parallelworkers(n, 1 << 18);
+    const SInt32 workers = Parallelworkers(n, kImportgrain);
     std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
     Parallelfor(n, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
       SInt32 lohi[2];
@@ -351,14 +454,27 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     r.DataMax = *std::max_element(his.begin(), his.end());
   }
   std::vector<SInt32> samples;
-  if (job.logTable != Logtable::None) samples = Logsamples(t.data(), job);
+  if (job.logTable != Logtable::None) samples = Logsamples(t.data(), job, gone);
   if (job.lineFit)
-    for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job);
+    for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job, gone ? gone + size_t(y) * size_t(w) : nullptr);
 
   // The band whose edges give the tilt.
   const bool tilt = job.tilt || job.quadratic;
   const SInt32 mx = tilt ? w / job.marginDivisor : 0, my = tilt ? h / job.marginDivisor : 0;
   SInt32 left = mx, right = w - 1 - mx, top = my, bottom = h - 1 - my;
+  // The centre of the quadratic background.
+  SInt32 qcx = w / 2, qcy = h / 2;
+  if (gone && holes.x0 <= holes.x1) {
+    // The lines and columns that hold values are the scan the band frames.
+    const SInt32 bw = holes.x1 - holes.x0 + 1, bh = holes.y1 - holes.y0 + 1;
+    const SInt32 bx = tilt ? bw / job.marginDivisor : 0, by = tilt ? bh / job.marginDivisor : 0;
+    left = holes.x0 + bx;
+    right = holes.x1 - bx;
+    top = holes.y0 + by;
+    bottom = holes.y1 - by;
+    qcx = holes.x0 + bw / 2;
+    qcy = holes.y0 + bh / 2;
+  }
   if (job.recompensating) {
     // The margins of a repeated compensation, kept inside the slice; a band
     // they leave empty falls back to the default one.
@@ -406,18 +522,23 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   const Scalejob& jr = j3;
   if (tilt) {
     SInt64 sl = 0, sr = 0, st = 0, sb = 0, centre = 0;
-    for (SInt32 y = top; y <= bottom; ++y) {
-      sl += at(left, y);
-      sr += at(right, y);
+    if (gone) {
+      const Edgesums e = validEdges(t, gone, w, left, right, top, bottom, qcx, qcy);
+      sl = e.sl, sr = e.sr, st = e.st, sb = e.sb, centre = e.centre;
+    } else {
+      for (SInt32 y = top; y <= bottom; ++y) {
+        sl += at(left, y);
+        sr += at(right, y);
+      }
+      for (SInt32 x = left; x <= right; ++x) {
+        st += at(x, top);
+        sb += at(x, bottom);
+      }
+      // The centre's five values, clipped to the row for very narrow images.
+      SInt64 cs = 0;
+      for (SInt32 x = w / 2 - 2; x <= w / 2 + 2; ++x) cs += at(std::clamp(x, 0, w - 1), h / 2);
+      centre = cs / 5;
     }
-    for (SInt32 x = left; x <= right; ++x) {
-      st += at(x, top);
-      sb += at(x, bottom);
-    }
-    // The centre's five values, clipped to the row for very narrow images.
-    SInt64 cs = 0;
-    for (SInt32 x = w / 2 - 2; x <= w / 2 + 2; ++x) cs += at(std::clamp(x, 0, w - 1), h / 2);
-    centre = cs / 5;
     const SInt64 xslope = (sr - sl) / rows, yslope = (sb - st) / cols;
     const double A = double(sl + sr) / rows * 0.5 - double(centre);
     const double B = double(st + sb) / cols * 0.5 - double(centre);
@@ -425,11 +546,11 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     const double qy = 1.5 * (3 * B - A) / (double(rows) * rows);
     for (SInt32 x = 0; x < w; ++x) {
       C[size_t(x)] = Roundaway(double(x) * double(xslope) / cols) - SInt32(xslope / 2);
-      if (job.quadratic) C[size_t(x)] += Roundaway(qx * double(x - w / 2) * double(x - w / 2));
+      if (job.quadratic) C[size_t(x)] += Roundaway(qx * double(x - qcx) * double(x - qcx));
     }
     for (SInt32 y = 0; y < h; ++y) {
       R[size_t(y)] = Roundaway(double(y) * double(yslope) / rows) - SInt32(yslope / 2);
-      if (job.quadratic) R[size_t(y)] += Roundaway(qy * double(y - h / 2) * double(y - h / 2));
+      if (job.quadratic) R[size_t(y)] += Roundaway(qy * double(y - qcy) * double(y - qcy));
     }
   }
   const bool planar = tilt || job.point3;
@@ -481,7 +602,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   if (!planar && !region && !job.lineFit && !job.dicom && (!jr.recompensating || whole)) {
     lo = r.DataMin;  // the band is the whole slice as read
     hi = r.DataMax;
-  } else if (!whole && !region && !job.dicom && lanes32 && left <= right) {
+  } else if (!whole && !region && !job.dicom && lanes32 && !gone && left <= right) {
     for (SInt32 y = top; y <= bottom; ++y) {
       SInt32 ab[2];
       rowExtremes(&at(0, y), planar ? C.data() : nullptr, left, SInt64(right) + 1, ab);
@@ -492,13 +613,14 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   } else if (whole) {
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
+        if (isgone(x, y)) continue;
         const SInt64 v = comp(x, y);
         take(v);
       }
   } else {
     for (SInt32 y = top; y <= bottom; ++y)
       for (SInt32 x = left; x <= right; ++x) {
-        if (region && !inFitRegion(job, x, y)) continue;
+        if ((region && !inFitRegion(job, x, y)) || isgone(x, y)) continue;
         const SInt64 v = comp(x, y);
         take(v);
       }
@@ -508,16 +630,21 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     // whole slice, so the table is never indexed outside its bounds.
     for (SInt32 y = 0; y < h; ++y)
       for (SInt32 x = 0; x < w; ++x) {
+        if (isgone(x, y)) continue;
         const SInt64 v = comp(x, y);
         lo = std::min(lo, v);
         hi = std::max(hi, v);
       }
+    if (lo > hi) lo = hi = 0;  // no sample holds a value
   }
   lo = std::clamp<SInt64>(lo, INT32_MIN / 2, INT32_MAX / 2);
   hi = std::clamp<SInt64>(hi, INT32_MIN / 2, INT32_MAX / 2);
   r.FoundMin = SInt32(lo);
   r.FoundMax = SInt32(hi);
-  const std::vector<UInt8> table = Scaletable(r, jr, planar, &samples);
+  std::vector<UInt8> table = Scaletable(r, jr, planar, &samples);
+  // The logarithmic tables start at level 0: where samples are missing, no
+  // value may take their pixel.
+  if (gone) std::replace(table.begin(), table.end(), kMissingpixel, UInt8(kMissingpixel - 1));
 
   const SInt32 smin = r.ScaleMin, smax = r.ScaleMax;
   // Values beyond the scale's range show at its ends: the log says how many.
@@ -533,7 +660,7 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // The whole offset in 32 bits too: each row's indices in one pass that
   // vectorises, then the look-ups.
   const bool index32 = planar && lanes32 && tmin - cmax - rmax >= INT32_MIN && tmax - cmin - rmin <= INT32_MAX;
-  Parallelfor(h, Parallelworkers(SInt64(h) * w, 1 << 16), [&](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(h, Parallelworkers(SInt64(h) * w, kImportgrain), [&](SInt64 first, SInt64 last, SInt32) {
     std::vector<UInt32> index(index32 ? size_t(w) : 0);
     for (SInt64 y = first; y < last; ++y) {
       const SInt32* row = &t[size_t(y) * size_t(w)];
@@ -554,6 +681,9 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
       } else {
         for (SInt32 x = 0; x < w; ++x) o[x] = table[size_t(std::clamp(row[x], smin, smax) - smin)];
       }
+      if (gone)
+        for (SInt32 x = 0; x < w; ++x)
+          if (gone[size_t(y) * size_t(w) + size_t(x)]) o[x] = kMissingpixel;
     }
   });
   return r;
@@ -567,7 +697,7 @@ namespace {
 // there by value (from -32,768 for signed data, from 0 for unsigned).
 template <bool Swap, bool Unsigned>
 std::pair<SInt32, SInt32> extremes16(const UInt8* bytes, SInt32 w, SInt32 h, SInt32 end, std::vector<SInt32>* counts) {
-  const SInt32 workers = Parallelworkers(SInt64(w) * h, 1 << 18);
+  const SInt32 workers = Parallelworkers(SInt64(w) * h, kImportgrain);
   std::vector<SInt32> los(size_t(workers), INT32_MAX), his(size_t(workers), INT32_MIN);
   std::vector<std::vector<SInt32>> parts(counts ? size_t(std::max(workers - 1, 0)) : 0);
   Parallelfor(h, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
@@ -637,10 +767,14 @@ Scaleresult Plain16scaler::table() {
   r.DataMin = r.FoundMin = lo_;
   r.DataMax = r.FoundMax = hi_;
   const SInt32 base = unsigned_ ? 0 : -32768;  // the value of counts_[0]
+  // Only the words from the least value to the greatest occur: the tables
+  // are built over those (every word when no row was measured).
+  const SInt32 first = lo_ <= hi_ ? std::clamp(lo_ - base, 0, 65535) : 0;
+  const SInt32 last = lo_ <= hi_ ? std::clamp(hi_ - base, 0, 65535) : 65535;
   const std::vector<UInt8> table = scaleTable(r, job_, false, !counts_.empty(), [&](SInt32 smin) {
     // The histogram of the samples' offsets above ScaleMin (1 .. 99,999).
     std::vector<SInt32> offsets(100001, 0);
-    for (SInt32 k = 0; k < 65536; ++k) {
+    for (SInt32 k = first; k <= last; ++k) {
       const SInt64 o = SInt64(base) + k - smin;
       if (counts_[size_t(k)] != 0 && o >= 1 && o <= 99999) offsets[size_t(o)] += counts_[size_t(k)];
     }
@@ -651,7 +785,7 @@ Scaleresult Plain16scaler::table() {
   // (from -32,768 for signed data): the pass is a look-up per pixel, and
   // neighbouring values share the table's cache lines in either byte order.
   lut_.assign(65536, 0);
-  for (SInt32 k = 0; k < 65536; ++k) lut_[size_t(k)] = table[size_t(std::clamp(base + k, smin, smax) - smin)];
+  for (SInt32 k = first; k <= last; ++k) lut_[size_t(k)] = table[size_t(std::clamp(base + k, smin, smax) - smin)];
   return r;
 }
 
@@ -694,7 +828,7 @@ void Plain16scaler::map(const UInt8* rows, SInt32 n, UInt8* out, SInt32 outRowBy
   const UInt8* l = lut_.data();
   const UInt64 flip = unsigned_ ? 0 : 0x8000800080008000ull;
   const bool swap = swap_;
-  Parallelfor(n, Parallelworkers(SInt64(w) * n, 1 << 16), [=](SInt64 first, SInt64 last, SInt32) {
+  Parallelfor(n, Parallelworkers(SInt64(w) * n, kImportgrain), [=](SInt64 first, SInt64 last, SInt32) {
     if (swap) mapRows<true>(rows, first, last, w, out, outRowBytes, l, flip);
     else mapRows<false>(rows, first, last, w, out, outRowBytes, l, flip);
   });

@@ -41,6 +41,12 @@ using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
 
 enum class Logtable { None, Sixteen, Fits, ThirtyTwo, SixtyFour };
 
+// A sample that holds no value (a real that is no number, as the lines of a
+// scan stopped early hold): the decoders give it this raw value, the scaling
+// leaves it out of every range, fit and plane, and its pixel is
+// kMissingpixel (display/picinfo.h).
+constexpr SInt32 kMissingraw = INT32_MIN;
+
 struct Scalejob {
   // The slice, row after row, in scaled units.
   SInt32 width = 0;
@@ -72,6 +78,8 @@ struct Scalejob {
   // option 0) the range keeps the previous width, recentred.
   // A DICOM import: the background value -32,767 is never the minimum.
   bool dicom = false;
+  // Samples may hold kMissingraw.
+  bool holes = false;
   bool recompensating = false;
   bool recompShift = false;
   SInt16 recompOption = 0;
@@ -102,9 +110,16 @@ struct Scaleresult {
   bool narrowRange = false;          // the display range is below 32
   SInt64 clipped = 0;                // pixels beyond the display range, shown at its ends
   SInt32 clickValues[3] = {0, 0, 0};  // of the three-point plane's points
+  // Samples without a value, and the lines that hold none at all.
+  SInt64 missing = 0;
+  SInt32 missingLines = 0;
 };
 
 constexpr SInt32 kMaxScaleRange = 262144;
+// The fewest samples a worker of the import's passes takes: a pass costs
+// about a nanosecond a sample and a thread tens of microseconds to start and
+// join, so that images of up to a million samples are done on one core.
+constexpr SInt64 kImportgrain = SInt64(1) << 20;
 constexpr SInt32 kHeadroomHalf = 32760;
 
 // Roundaway of two values at once (into out[0] and out[1]), the same
@@ -172,7 +187,7 @@ std::vector<UInt8> Scaletable(Scaleresult& r, const Scalejob& job, bool tilt,
                               const std::vector<SInt32>* samples = nullptr);
 // The samples the logarithmic table is built from: columns 0, 8, 16, ...
 // of every row (32-bit data: up to 8 × (width / 8 - 1)).
-std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job);
+std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job, const UInt8* gone = nullptr);
 
 // Scaleslice for a slice without compensation or line fit whose values are
 // made on the way (value(i) gives the value of pixel i) and whose extremes
@@ -208,5 +223,6 @@ Scaleresult Scalemapped(const Scalejob& job, SInt32 dataMin, SInt32 dataMax, UIn
 }
 
 // The least-squares polynomial of one row, subtracted (samples every fourth
-// column inside the fit region; fewer than five samples leave the row alone).
-void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job);
+// column inside the fit region and, with gone, not marked there; fewer than
+// five samples leave the row alone).
+void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone = nullptr);

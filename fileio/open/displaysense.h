@@ -13,3 +13,9 @@ bool Turnsroundafterload(SInt32 format, SInt32 depth);
 void Turnroundlevels(PicInfo* p);
 // Turns the image round when its format and depth ask for it.
 void Setdisplaysense(PicInfo* p, SInt32 depth);
+// An image whose higher values lie on the darker levels (a negative scale):
+// every level of a value (1 .. 254) turned round (v becomes 255 - v), and a
+// straight-line calibration with it, so that each pixel keeps its value and
+// the higher values show brighter, as every reader shows them (or, for a
+// DICOM MONOCHROME1 image, darker, as its standard says).
+void Turnroundcalibrated(PicInfo* p);

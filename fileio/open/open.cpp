@@ -251,6 +251,17 @@ bool Openfile(const FSSpec& spec) {
     return SOK;
   }
   auto otherKind = [&]() {
+    // Samples of a width no path reads are named as such.
+    if (dir.samplesPerPixel == 1 && dir.bitsPerSample != 4 && dir.bitsPerSample != 8 && dir.bitsPerSample != 16 &&
+        dir.bitsPerSample != 32) {
+      Messagestr = "Orvane cannot open TIFF files of ";
+      Messagestr += Long2str(dir.bitsPerSample);
+      Messagestr += "-bit samples; \"";
+      Messagestr += Natostr(spec.name);
+      Messagestr += "\" holds them.";
+      Putmessage(Messagestr);
+      return false;
+    }
     Messagestr = "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"";
     Messagestr += Natostr(spec.name);
     Messagestr += "\" is of another kind.";

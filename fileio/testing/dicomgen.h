@@ -26,6 +26,7 @@ struct File {
   bool background = true;  // the first 16-bit sample is -32,767, as scanners write outside the field
   std::string modality;                 // (0008,0060), written when not empty
   std::string slope, intercept, rescaleType;  // (0028,1053), (0028,1052), (0028,1054) when not empty
+  std::string photometric;  // (0028,0004) when not empty: MONOCHROME1, MONOCHROME2, RGB
 };
 
 inline constexpr const char* kImplicitLittle = "1.2.840.10008.1.2";
@@ -89,6 +90,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   if (!f.modality.empty()) element(0x0008, 0x0060, "CS", text(f.modality));
   element(0x0010, 0x0010, "PN", text("Doe^Jane"));
   element(0x0028, 0x0002, "US", number(uint16_t(f.samples), 2));
+  if (!f.photometric.empty()) element(0x0028, 0x0004, "CS", text(f.photometric));
   if (f.samples > 1) element(0x0028, 0x0006, "US", number(uint16_t(f.planar), 2));
   if (f.frames > 1) element(0x0028, 0x0008, "IS", text(std::to_string(f.frames)));
   element(0x0028, 0x0010, "US", number(uint16_t(f.height), 2));

@@ -14,6 +14,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numbers.h"
+#include "base/strings.h"
 #include "display/lut.h"
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
@@ -200,6 +201,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   double xres = 0;
   SInt64 strip1 = -1, strip2 = -1;
   bool bitsGiven = false, tiled = false, fei = false;
+  UInt32 bitsCount = 1;  // the values of the BitsPerSample entry
   SInt64 stripTotal = -1;
   for (SInt32 i = 0; i < n; ++i) {
     const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
@@ -214,6 +216,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       case 257: dir.height = Pefheight = SInt32(e.value); break;
       case 258:
         bitsGiven = true;
+        bitsCount = e.count;
         if (e.count == 1) {
           dir.bitsPerSample = SInt16(e.value);
           if (e.value == 1) return refuse("Orvane cannot open 1-bit TIFF files.");
@@ -361,7 +364,21 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   // Tiles are rectangles laid anywhere in the file, not rows of strips.
   if (tiled) {
     Tiffisdiscontiguous = true;
-    return refuse("Orvane cannot open TIFF files with discontiguous strips.");
+    return refuse("Orvane cannot open tiled TIFF files: it reads images stored in strips of rows.");
+  }
+  // One width a sample (or one for them all): another count is a damaged
+  // entry, not a width of 8 bits.
+  if (bitsGiven && bitsCount != 1 && bitsCount != UInt32(dir.samplesPerPixel)) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is damaged or not in the expected format: its BitsPerSample entry holds ";
+    Messagestr += Str255(std::to_string(bitsCount));
+    Messagestr += " values for ";
+    Messagestr += Long2str(dir.samplesPerPixel);
+    Messagestr += dir.samplesPerPixel == 1 ? " sample a pixel." : " samples a pixel.";
+    TIFFis16bit = TIFFis32bit = false;
+    if (!gQuietWalk) Puterror(Messagestr);
+    return false;
   }
   const SInt64 samples = product({dir.width, dir.height, dir.samplesPerPixel});
   if (samples < 0) return refuseSize(dir);
@@ -522,20 +539,7 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       p->ImageHeight = dir.height;
       p->DataOffset = dir.dataOffset;
       p->InvertedImage = dir.bitsPerSample == 4 ? false : dir.zeroIsBlack;
-      if (dir.resolution > 0) {
-        p->XScale = p->YScale = dir.resolution;
-        p->PixelAspectRatio = 1;
-        if (dir.resUnit == 0) p->XYUnit = "cm";
-        else if (dir.resUnit == 1) p->XYUnit = "inch";
-        else if (dir.resUnit == 2) p->XYUnit = "pixel";
-        const std::string_view u = p->XYUnit.view();
-        p->SpatiallyCalibrated =
-            !(u == "pixel" || (u == "inch" && (dir.resolution == 72 || dir.resolution == 96)));
-      } else {
-        p->XScale = p->YScale = p->PixelAspectRatio = 1;
-        p->XYUnit = "pixel";
-        p->SpatiallyCalibrated = false;
-      }
+      Settiffresolution(p, dir);
       p->SpareOffset = dir.colorMapOffset;
       p->HeaderOffset = dir.headerOffset;
       if (!Useexistinglut) p->LutMode = 3;
@@ -578,6 +582,22 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
   return true;
 }
 
+void Settiffresolution(PicInfo* p, const Tiffdirinfo& dir) {
+  if (dir.resolution > 0) {
+    p->XScale = p->YScale = dir.resolution;
+    p->PixelAspectRatio = 1;
+    if (dir.resUnit == 0) p->XYUnit = "cm";
+    else if (dir.resUnit == 1) p->XYUnit = "inch";
+    else if (dir.resUnit == 2) p->XYUnit = "pixel";
+    const std::string_view u = p->XYUnit.view();
+    p->SpatiallyCalibrated = !(u == "pixel" || (u == "inch" && (dir.resolution == 72 || dir.resolution == 96)));
+  } else {
+    p->XScale = p->YScale = p->PixelAspectRatio = 1;
+    p->XYUnit = "pixel";
+    p->SpatiallyCalibrated = false;
+  }
+}
+
 bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap) {
   hasColorMap = false;
   SInt16 ref = 0;
@@ -588,17 +608,45 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
   SInt32 first = 0;
   Tiffdirinfo dir;
   const bool ok = Opentiffheader(f, first) && Opentiffdirectory(f, first, dir, true);
+  // Further pages of wide samples of the first one's size and kind are the
+  // slices of a stack, each where its directory places it, scaled as one.
+  std::vector<SInt64> pages;
+  if (ok && (dir.bitsPerSample == 16 || dir.bitsPerSample == 32) && dir.samplesPerPixel == 1) {
+    pages.push_back(dir.dataOffset);
+    const bool saved16 = TIFFis16bit, saved32 = TIFFis32bit, quiet = gQuietWalk;
+    const SInt16 orv = Tiffisorv;
+    gQuietWalk = true;
+    std::vector<SInt32> seen{first};
+    for (SInt32 next = dir.nextIfd; next > 0 && next < f.length && SInt32(pages.size()) < MaxSlices;) {
+      if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;  // a loop of directories
+      seen.push_back(next);
+      Tiffdirinfo d;
+      if (!Opentiffdirectory(f, next, d, true) && !TIFFis16bit && !TIFFis32bit) break;
+      if (d.width != dir.width || d.height != dir.height || d.bitsPerSample != dir.bitsPerSample ||
+          d.samplesPerPixel != 1 || d.sampleFormat != dir.sampleFormat || d.compression != dir.compression)
+        break;
+      pages.push_back(d.dataOffset);
+      next = d.nextIfd;
+    }
+    gQuietWalk = quiet;
+    TIFFis16bit = saved16;
+    TIFFis32bit = saved32;
+    Tiffisorv = orv;
+  }
   FSClose(ref);
   if (!ok) return false;
   ctx.ImportCustomWidth = dir.width;
   ctx.ImportCustomHeight = dir.height;
   ctx.ImportCustomOffset = dir.dataOffset;
   ctx.ImportAutoScale = true;
-  ctx.Importcustomslices = 1;
+  ctx.Importcustomslices = std::max<SInt32>(1, SInt32(pages.size()));
+  ctx.Shareslicerange = pages.size() > 1;
+  ctx.Sliceoffsets.clear();
   // Compressed wide samples are decoded by the import, into the machine's
   // own byte order; plain ones are read as they lie in the file.
   const bool wide = dir.bitsPerSample == 16 || dir.bitsPerSample == 32;
   ctx.DecodeTiffStrips = wide && dir.compression != 1;
+  if (pages.size() > 1 && !ctx.DecodeTiffStrips) ctx.Sliceoffsets = pages;
   if (wide) ctx.ImportSwapBytes = !ctx.DecodeTiffStrips && !Native;
   if (dir.bitsPerSample == 32) {
     ctx.ImportCustomDepth = kDepth32;

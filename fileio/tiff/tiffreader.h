@@ -66,3 +66,7 @@ SInt16 Tiffinstrumentcode(const FSSpec& spec);
 // The first directory of a TIFF file, read quietly; false when the file is
 // not a TIFF whose directory can be read.
 bool Tifffirstdirectory(const FSSpec& spec, Tiffdirinfo& dir);
+// The spatial scale of the directory's resolution tags into p: pixels a
+// centimetre or an inch; none (and not calibrated) without them, or at 72
+// or 96 an inch, the screen's.
+void Settiffresolution(PicInfo* p, const Tiffdirinfo& dir);

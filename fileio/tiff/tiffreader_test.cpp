@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "base/byteorder.h"
@@ -19,6 +20,7 @@
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffwriter.h"
+#include "importers/testing/readertest.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/tiffcodec/tiffcodec.h"
@@ -472,12 +474,16 @@ struct Written {
   bool tiled = false;
   bool bitsTag = true;  // false: no BitsPerSample tag (TIFF's default of one bit)
   UInt16 samples = 1;   // each the pixel's value
+  SInt32 nanRows = 0;   // reals: the last rows hold NaN (a scan stopped early)
+  SInt32 pages = 1;     // directories of the same size and kind, the page's number added to its values
+  float resolution = 0;  // pixels a unit both ways; 0: no resolution tags
+  UInt16 resUnit = RESUNIT_CENTIMETER;
 };
 constexpr SInt32 kW = 37, kH = 23;
 // The value of the file's pixel (x, y): a pattern of 200 steps, placed
 // where the kind's sign and width show.
-double Valueat(const Written& w, SInt32 x, SInt32 y) {
-  const double k = (x * 97 + y * 13) % 200;
+double Valueat(const Written& w, SInt32 x, SInt32 y, SInt32 page = 0) {
+  const double k = (x * 97 + y * 13) % 200 + 20 * page;
   if (w.format == SAMPLEFORMAT_IEEEFP) return -100.5 + 1.25 * k;
   if (w.bits == 8) return w.format == SAMPLEFORMAT_INT ? k - 100 : k;
   if (w.bits == 16) return w.format == SAMPLEFORMAT_INT ? -10000 + 100 * k : 30000 + 100 * k;
@@ -487,52 +493,65 @@ double Valueat(const Written& w, SInt32 x, SInt32 y) {
 void Writewith(const std::string& path, const Written& w) {
   TIFF* t = TIFFOpen(path.c_str(), w.bigEndian ? "wb" : "wl");
   ASSERT_NE(t, nullptr);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
-  if (w.bitsTag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, w.samples);
-  TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, w.format);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, w.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, w.compression);
-  if (w.predictor != PREDICTOR_NONE) TIFFSetField(t, TIFFTAG_PREDICTOR, w.predictor);
-  const SInt32 bytes = w.bits / 8;
-  auto put = [&](UInt8* at, double v) {
-    if (w.bits == 1) return;
-    if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 2) {
-      const UInt16 one = 0x3C00;  // a half real 1.0
-      std::memcpy(at, &one, 2);
-    } else if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 8) {
-      std::memcpy(at, &v, 8);
-    } else if (w.format == SAMPLEFORMAT_IEEEFP) {
-      const float f = float(v);
-      std::memcpy(at, &f, 4);
-    } else if (bytes == 1) {
-      *at = UInt8(SInt32(v));
-    } else if (bytes == 2) {
-      const UInt16 u = UInt16(SInt32(v));
-      std::memcpy(at, &u, 2);
-    } else {
-      const UInt32 u = UInt32(SInt64(v));
-      std::memcpy(at, &u, 4);
+  for (SInt32 page = 0; page < w.pages; ++page) {
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+    if (w.resolution > 0) {
+      TIFFSetField(t, TIFFTAG_XRESOLUTION, w.resolution);
+      TIFFSetField(t, TIFFTAG_YRESOLUTION, w.resolution);
+      TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, w.resUnit);
     }
-  };
-  if (w.tiled) {
-    TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
-    TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
-    std::vector<UInt8> tile(size_t(16 * 16 * std::max<SInt32>(bytes, 1)));
-    for (SInt32 ty = 0; ty < kH; ty += 16)
-      for (SInt32 tx = 0; tx < kW; tx += 16) {
-        for (SInt32 y = 0; y < 16; ++y)
-          for (SInt32 x = 0; x < 16; ++x) put(&tile[size_t((y * 16 + x) * bytes)], Valueat(w, std::min(tx + x, kW - 1), std::min(ty + y, kH - 1)));
-        ASSERT_GT(TIFFWriteTile(t, tile.data(), UInt32(tx), UInt32(ty), 0, 0), 0);
+    if (w.pages > 1) TIFFSetField(t, TIFFTAG_PAGENUMBER, UInt16(page), UInt16(w.pages));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+    if (w.bitsTag) TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, w.samples);
+    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, w.format);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, w.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, w.compression);
+    if (w.predictor != PREDICTOR_NONE) TIFFSetField(t, TIFFTAG_PREDICTOR, w.predictor);
+    const SInt32 bytes = w.bits / 8;
+    auto put = [&](UInt8* at, double v) {
+      if (w.bits == 1) return;
+      if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 2) {
+        const UInt16 one = 0x3C00;  // a half real 1.0
+        std::memcpy(at, &one, 2);
+      } else if (w.format == SAMPLEFORMAT_IEEEFP && bytes == 8) {
+        std::memcpy(at, &v, 8);
+      } else if (w.format == SAMPLEFORMAT_IEEEFP) {
+        const float f = float(v);
+        std::memcpy(at, &f, 4);
+      } else if (bytes == 1) {
+        *at = UInt8(SInt32(v));
+      } else if (bytes == 2) {
+        const UInt16 u = UInt16(SInt32(v));
+        std::memcpy(at, &u, 2);
+      } else {
+        const UInt32 u = UInt32(SInt64(v));
+        std::memcpy(at, &u, 4);
       }
-  } else {
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
-    std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
-    for (SInt32 y = 0; y < kH; ++y) {
-      for (SInt32 x = 0; x < kW * w.samples; ++x) put(&row[size_t(x * bytes)], Valueat(w, x / w.samples, y));
-      ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
+    };
+    if (w.tiled) {
+      TIFFSetField(t, TIFFTAG_TILEWIDTH, 16);
+      TIFFSetField(t, TIFFTAG_TILELENGTH, 16);
+      std::vector<UInt8> tile(size_t(16 * 16 * std::max<SInt32>(bytes, 1)));
+      for (SInt32 ty = 0; ty < kH; ty += 16)
+        for (SInt32 tx = 0; tx < kW; tx += 16) {
+          for (SInt32 y = 0; y < 16; ++y)
+            for (SInt32 x = 0; x < 16; ++x)
+              put(&tile[size_t((y * 16 + x) * bytes)], Valueat(w, std::min(tx + x, kW - 1), std::min(ty + y, kH - 1), page));
+          ASSERT_GT(TIFFWriteTile(t, tile.data(), UInt32(tx), UInt32(ty), 0, 0), 0);
+        }
+    } else {
+      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
+      std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
+      for (SInt32 y = 0; y < kH; ++y) {
+        for (SInt32 x = 0; x < kW * w.samples; ++x)
+          put(&row[size_t(x * bytes)], y >= kH - w.nanRows ? std::nan("") : Valueat(w, x / w.samples, y, page));
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
+      }
+    }
+    if (w.pages > 1) {
+      ASSERT_TRUE(TIFFWriteDirectory(t));
     }
   }
   TIFFClose(t);
@@ -600,6 +619,140 @@ TEST_F(ForeignTiff, WideSamplesOfEveryKindOrderAndCompression) {
         EXPECT_EQ(wrong, 0) << what << ": (0, 0) is " << value(0, 0) << " for " << Valueat(w, 0, 0);
         Closeallimagesquietly();
       }
+}
+
+// Reals that are no number hold no value: those rows show black, the
+// others take the whole range, and a caution says how many lines hold none.
+TEST_F(ForeignTiff, RealsThatAreNoNumberAreMissing) {
+  for (SInt32 rows : {1, 9})
+    for (UInt16 compression : {COMPRESSION_NONE, COMPRESSION_ADOBE_DEFLATE})
+      for (bool be : {false, true}) {
+        Written w;
+        w.bits = 32;
+        w.format = SAMPLEFORMAT_IEEEFP;
+        w.compression = compression;
+        w.bigEndian = be;
+        w.nanRows = rows;
+        const std::string what = std::to_string(rows) + " rows, compression " + std::to_string(compression) + (be ? ", MM" : ", II");
+        Writewith(Path("nan.tif"), w);
+        readertest::gAlerts.clear();
+        readertest::Notealerts(1);
+        ASSERT_TRUE(openByMenu("nan.tif")) << what;
+        const std::string said = std::to_string(rows) + (rows == 1 ? " line of \"nan.tif\" was" : " lines of \"nan.tif\" were");
+        ASSERT_EQ(readertest::gAlerts.size(), 1u) << what;
+        EXPECT_EQ(readertest::gAlerts[0], said + " not scanned. Such samples are shown black and left out of the "
+                                                 "scaling, levelling and measurements.")
+            << what;
+        double lo = 1e300, hi = -1e300;
+        for (SInt32 y = 0; y < kH - rows; ++y)
+          for (SInt32 x = 0; x < kW; ++x) {
+            lo = std::min(lo, Valueat(w, x, y));
+            hi = std::max(hi, Valueat(w, x, y));
+          }
+        const double step = (hi - lo) / 253;
+        int wrong = 0, black = 0;
+        UInt8 darkest = 0, lightest = 255;
+        for (SInt32 y = 0; y < kH; ++y)
+          for (SInt32 x = 0; x < kW; ++x) {
+            if (y >= kH - rows) {
+              black += pixel(x, y) == 255;
+              continue;
+            }
+            darkest = std::max(darkest, pixel(x, y));
+            lightest = std::min(lightest, pixel(x, y));
+            wrong += std::abs(value(x, y) - Valueat(w, x, y)) > step;
+          }
+        EXPECT_EQ(black, rows * kW) << what;
+        EXPECT_EQ(wrong, 0) << what;
+        EXPECT_EQ(darkest, 254) << what;
+        EXPECT_EQ(lightest, 1) << what;
+        Closeallimagesquietly();
+      }
+}
+
+// Pages of wide samples open as one stack, plain or compressed, in either
+// byte order: one calibration gives every slice its values (integers), the
+// resolution tags give the scale, and nothing of the calibrated image in
+// front (its scale, its values' unit) is taken. Rescale reads a slice again
+// where its own directory places it.
+TEST_F(ForeignTiff, WidePagesOpenAsOneStackWithTheirOwnScale) {
+  struct Kind {
+    UInt16 bits, format;
+  } kinds[] = {{16, SAMPLEFORMAT_UINT}, {16, SAMPLEFORMAT_INT}, {32, SAMPLEFORMAT_INT}, {32, SAMPLEFORMAT_IEEEFP}};
+  int n = 0;
+  for (const Kind& k : kinds)
+    for (UInt16 compression : {COMPRESSION_NONE, COMPRESSION_ADOBE_DEFLATE})
+      for (bool be : {false, true})
+        for (float resolution : {0.0f, 250.0f}) {
+          // A calibrated image in front, whose record the new one is cloned from.
+          PicInfo* front = Newimage(20, 10, "front");
+          front->SpatiallyCalibrated = true;
+          front->XScale = front->YScale = 7;
+          front->XYUnit = "nm";
+          front->ZUnit = "pA";
+          Written w;
+          w.bits = k.bits;
+          w.format = k.format;
+          w.compression = compression;
+          w.bigEndian = be;
+          w.pages = 3;
+          w.resolution = resolution;
+          const std::string name = "pages" + std::to_string(n++) + ".tif";
+          const std::string what = name + ": " + std::to_string(k.bits) + " bits, format " + std::to_string(k.format) +
+                                   ", compression " + std::to_string(compression) + (be ? ", MM" : ", II") +
+                                   (resolution > 0 ? ", 250 a cm" : ", no resolution");
+          Writewith(Path(name), w);
+          ASSERT_TRUE(openByMenu(name)) << what << ": " << Messagestr.str();
+          PicInfo* p = Info;
+          ASSERT_NE(p, front) << what;
+          ASSERT_NE(p->StackInfo, nullptr) << what;
+          ASSERT_EQ(p->StackInfo->nSlices, 3) << what;
+          EXPECT_EQ(p->ZUnit.str(), "") << what;
+          EXPECT_EQ(p->SpatiallyCalibrated, resolution > 0) << what;
+          EXPECT_EQ(p->XYUnit.str(), resolution > 0 ? "cm" : "pixel") << what;
+          EXPECT_DOUBLE_EQ(p->XScale, resolution > 0 ? 250 : 1) << what;
+          const bool real = k.format == SAMPLEFORMAT_IEEEFP;
+          for (SInt32 s = 1; s <= 3; ++s) {
+            Resettosliceblind(s);
+            double lo = 1e300, hi = -1e300;
+            for (SInt32 y = 0; y < kH; ++y)
+              for (SInt32 x = 0; x < kW; ++x) {
+                lo = std::min(lo, Valueat(w, x, y, s - 1));
+                hi = std::max(hi, Valueat(w, x, y, s - 1));
+              }
+            // Reals: each page its own range, no calibration (the pixels rise with the values).
+            if (real) {
+              EXPECT_EQ(p->DensityFunction, 10) << what;
+              EXPECT_EQ(pixel(0, 0) > pixel(1, 0), Valueat(w, 0, 0, s - 1) < Valueat(w, 1, 0, s - 1)) << what;
+              continue;
+            }
+            // The stack's range: the three pages' values over 253 levels.
+            const double step = (Valueat(w, 0, 0, 0) - Valueat(w, 0, 0, 0) + 239 * (hi - lo) / 199) / 253;
+            int wrong = 0;
+            for (SInt32 y = 0; y < kH; ++y)
+              for (SInt32 x = 0; x < kW; ++x) wrong += std::abs(value(x, y) - Valueat(w, x, y, s - 1)) > step;
+            EXPECT_EQ(wrong, 0) << what << " slice " << s << ": (0, 0) is " << value(0, 0) << " for " << Valueat(w, 0, 0, s - 1);
+          }
+          if (k.bits == 16 && compression == COMPRESSION_NONE && !real) {
+            Resettosliceblind(2);
+            std::vector<double> before;
+            for (SInt32 x = 0; x < kW; ++x) before.push_back(value(x, 3));
+            const double was = std::fabs(Info->Coefficients[1]);
+            Fileitem(12);  // Rescale
+            // Its own page's values, within a level of either range (the
+            // range Rescale takes may clip the lowest; the first page's
+            // values lie 2,000 below).
+            const double step = 1.01 * (was + std::fabs(Info->Coefficients[1]));
+            double most = -1e300, mostBefore = -1e300;
+            for (SInt32 x = 0; x < kW; ++x) {
+              EXPECT_GE(value(x, 3), before[size_t(x)] - step) << what << " " << x;
+              most = std::max(most, value(x, 3));
+              mostBefore = std::max(mostBefore, before[size_t(x)]);
+            }
+            EXPECT_NEAR(most, mostBefore, step) << what;
+          }
+          Closeallimagesquietly();
+        }
 }
 
 // Rescale (File > Revert of an image from wide samples) decodes the strips again.
@@ -677,7 +830,36 @@ TEST_F(ForeignTiff, StripsOfEveryDepthAreWholeRows) {
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(openByMenu("double.tif"));
   EXPECT_EQ(Messagestr.str(),
-            "Orvane can open TIFF files of 4 or 8-bit grey, indexed or RGB pixels; \"double.tif\" is of another kind.");
+            "Orvane cannot open TIFF files of 64-bit samples; \"double.tif\" holds them.");
+}
+
+// A BitsPerSample entry of a count that is none of the pixel's samples (a
+// damaged entry) is refused by name, never read as 8 bits; one value for
+// several samples, as some writers give it, is read.
+TEST_F(TiffReader, ABitsPerSampleOfAnotherCountIsRefused) {
+  for (const UInt32 count : {0u, 2u, 4u, 0x7FFF0001u}) {
+    tiffgen::Plain p;
+    std::vector<UInt8> b = tiffgen::Make(p);
+    const UInt32 ifd = tiffgen::U32(b, 4);
+    const UInt16 n = tiffgen::U16(b, ifd);
+    for (UInt16 i = 0; i < n; ++i) {
+      const size_t e = ifd + 2 + 12 * size_t(i);
+      if (tiffgen::U16(b, e) != 258) continue;
+      for (int k = 0; k < 4; ++k) b[e + 4 + size_t(k)] = UInt8(count >> (8 * k));
+    }
+    tiffgen::Save(Path("bits.tif"), b);
+    Messagestr = "";
+    dialogdrive::ClickAlertItem(1);
+    FileSpec = Spec("bits.tif");
+    Whattoopen = 2;
+    const SInt16 before = Npics;
+    EXPECT_FALSE(Openfile(FileSpec)) << count;
+    EXPECT_EQ(Npics, before) << count;
+    EXPECT_EQ(Messagestr.str().rfind("File \"bits.tif\" is damaged or not in the expected format: its BitsPerSample entry holds " +
+                                     std::to_string(count) + " values for 1 sample a pixel.", 0),
+              0u)
+        << count << ": " << Messagestr.str();
+  }
 }
 
 // What the reader does not read gets its own message and no window.
@@ -687,9 +869,9 @@ TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMess
     const char* text;
   } cases[] = {
       {{8, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, true, true},
-       "Orvane cannot open TIFF files with discontiguous strips."},
+       "Orvane cannot open tiled TIFF files: it reads images stored in strips of rows."},
       {{16, SAMPLEFORMAT_INT, COMPRESSION_ADOBE_DEFLATE, PREDICTOR_NONE, true, true, true},
-       "Orvane cannot open TIFF files with discontiguous strips."},
+       "Orvane cannot open tiled TIFF files: it reads images stored in strips of rows."},
       {{1, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, false, false, false}, "Orvane cannot open 1-bit TIFF files."},
       {{1, SAMPLEFORMAT_UINT, COMPRESSION_NONE, PREDICTOR_NONE, true, false, true}, "Orvane cannot open 1-bit TIFF files."},
       {{16, SAMPLEFORMAT_IEEEFP, COMPRESSION_NONE, PREDICTOR_NONE, false, false, true},

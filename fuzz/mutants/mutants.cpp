@@ -13,6 +13,8 @@
 // MUTANTS_SECONDS (60) is called a hang; both name the file being opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "display/testing/images.h"
 #include "importers/testing/lsmgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "plots/plotwindow.h"
 #include "plots/stsservices.h"
 #include "text/textwindows.h"
@@ -142,7 +145,9 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
     if (made >= 8) break;
     const std::string orig(b.begin() + long(s), b.begin() + long(e));
     bool any = false;
-    for (const std::string& with : {std::string("0"), std::string("-1"), std::string(e - s, '9'), std::string("NaN")}) {
+    // Numbers made words or left blank: a key that no longer parses.
+    for (const std::string& with : {std::string("0"), std::string("-1"), std::string(e - s, '9'), std::string("NaN"),
+                                    std::string("abc").substr(0, e - s), std::string()}) {
       Mutant m{"", b};
       if (!Replacetext(m.bytes, s, e, with)) continue;
       m.what = "text number '" + orig + "' at " + std::to_string(s) + " set to '" + with + "'";
@@ -165,6 +170,13 @@ std::vector<Mutant> Mutants(const std::vector<uint8_t>& b, uint32_t seed) {
     }
   }
   Grownheaders(b, rng, out);
+  // A text-mode transfer of the whole file: every line end made two bytes,
+  // or one; the bytes of binary data change with the header's.
+  for (bool toCrlf : {true, false}) {
+    Mutant m{toCrlf ? "text-mode transfer: LF made CR LF" : "text-mode transfer: CR LF made LF",
+             transfer::Texttransfer(b, toCrlf)};
+    if (m.bytes != b) out.push_back(std::move(m));
+  }
   return out;
 }
 
@@ -205,6 +217,35 @@ std::vector<Mutant> Formatmutants(const std::string& name, const std::vector<uin
       std::snprintf(t, sizeof t, "first frame's length at %zu set to 0x%08X", p, v);
       Mutant m{t, b};
       Putle32(m.bytes, p, v);
+      out.push_back(std::move(m));
+    }
+  }
+  // A NanoScope channel whose data offset points into the first channel's
+  // data (the number rewritten in its own room, right-aligned).
+  if (begins("\\*File list") || begins("\\*Force file list")) {
+    const std::string head(b.begin(), b.begin() + long(std::min<size_t>(b.size(), 65536)));
+    std::vector<std::pair<size_t, size_t>> offsets;  // where each "\Data offset:" number stands
+    std::vector<long> values;
+    for (size_t at = head.find("\\Data offset:"); at != std::string::npos; at = head.find("\\Data offset:", at + 1)) {
+      size_t s = at + 14;
+      while (s < head.size() && head[s] == ' ') ++s;
+      size_t e = s;
+      while (e < head.size() && std::isdigit(static_cast<unsigned char>(head[e]))) ++e;
+      if (e > s) offsets.push_back({s, e}), values.push_back(std::atol(head.substr(s, e - s).c_str()));
+    }
+    const size_t len = head.find("\\Data length:", offsets.empty() ? 0 : offsets[0].second);
+    const long length = len == std::string::npos ? 0 : std::atol(head.c_str() + len + 14);
+    for (size_t k = 1; k < offsets.size() && k < 3; ++k) {
+      Mutant m{"data offset of channel " + std::to_string(k + 1) + " set inside channel 1's data", b};
+      if (Replacetext(m.bytes, offsets[k].first, offsets[k].second, std::to_string(values[0] + std::max(length / 2, 2L))))
+        out.push_back(std::move(m));
+    }
+  }
+  // Bytes inserted into the data block of a MATRIX or LSM file.
+  if ((ends("_mtrx") || ends(".lsm")) && b.size() > 2048) {
+    for (size_t k : {1, 7}) {
+      Mutant m{std::to_string(k) + " bytes inserted into the data at " + std::to_string(b.size() / 2), b};
+      m.bytes.insert(m.bytes.begin() + long(b.size() / 2), k, 0x5A);
       out.push_back(std::move(m));
     }
   }

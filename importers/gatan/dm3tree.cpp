@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/numbers.h"
 #include "base/messages.h"
 #include "base/strings.h"
 
@@ -216,7 +217,7 @@ void Dm3walk::finishLevel() {
       w = im.dimensions[0];
       h = im.dimensions[1];
     } else {
-      w = h = SInt64(std::floor(std::sqrt(double(im.count)) + 0.5));
+      w = h = Roundaway64(std::sqrt(double(im.count)));
     }
     lines_[im.dumpLine] += decimal(w) + " x " + decimal(h) + " x " + decimal(im.elementSize) + " >>";
   }

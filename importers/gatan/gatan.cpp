@@ -58,7 +58,7 @@ bool importArray(const Dm3image& im, SInt32 version, bool little) {
   } else {
     // Without dimensions the array is taken as square, as many whole lines
     // as it holds; small ones are previews.
-    const SInt64 s = SInt64(std::floor(std::sqrt(double(im.count)) + 0.5));
+    const SInt64 s = Roundaway64(std::sqrt(double(im.count)));
     if (s < 200) return false;
     w = s;
     h = std::min<SInt64>(s, im.count / s);
@@ -77,7 +77,11 @@ bool importArray(const Dm3image& im, SInt32 version, bool little) {
   if (!Datainfile(ctx)) return false;
   if (!Importreaderimage(ctx)) return false;
   PicInfo* p = Info;
-  // Bytes are counts: the more, the brighter, as wider samples show.
+  // Signed bytes (-128 .. 127) shifted by 128 keep their order (-1 below
+  // 0); then bytes are counts: the more, the brighter, as wider samples show.
+  if (im.elementType == 9)
+    for (SInt32 y = 0; y < p->ImageHeight; ++y)
+      for (SInt32 x = 0; x < p->ImageWidth; ++x) p->PixelBase[SInt64(y) * p->RowBytes + x] ^= char(0x80);
   Setdisplaysense(p, depth);
   Instrumentinfo& in = p->Instrument;
   p->ImageClass = 1;

@@ -162,6 +162,23 @@ TEST_F(Gatan, LoadTimeLevellingLeavesMicrographsAlone) {
   drive::Headless().clear();
 }
 
+// Bytes show the higher value brighter, signed ones in their own order:
+// -1 darker than 0, -128 the darkest, 127 the lightest.
+TEST_F(Gatan, BytesOfEitherSignShowHigherValuesBrighter) {
+  for (const int et : {9, 10}) {
+    Order o;
+    const std::vector<int> values = et == 9 ? std::vector<int>{-128, -2, -1, 0, 1, 127} : std::vector<int>{0, 1, 2, 127, 128, 255};
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 200 * 200; ++i) px.push_back(uint8_t(values[size_t(i % 6)]));
+    openBytes("bytes.dm3", Make(o, {Array("Data", et, 200 * 200, px)}));
+    ASSERT_EQ(Npics, 1) << et;
+    // Lighter is a lower level.
+    for (int k = 1; k < 6; ++k)
+      EXPECT_LT(pixel(Info, k, 0), pixel(Info, k - 1, 0)) << et << ": " << values[size_t(k)] << " against " << values[size_t(k - 1)];
+    Closeallimagesquietly();
+  }
+}
+
 TEST_F(Gatan, ArraysWithoutDimensionsAreSquaresOfWholeLinesAndSmallOnesArePassedOver) {
   struct Case {
     uint64_t count;

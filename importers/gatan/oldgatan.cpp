@@ -132,7 +132,7 @@ PStr<N> cut(const Str255& s) {
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2147483647.0)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 // The getters: the next entry's value when it has the expected name and kind.

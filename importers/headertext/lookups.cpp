@@ -155,7 +155,7 @@ single Getnthnumber(SInt16 line) {
   // Selector 3 names a fifth number, which the line does not give.
   const int place = int(selector) + 1;
   const double v = place <= 3 ? n[place] : 0.0;
-  const single result = single(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  const single result = single(Roundaway(v));
   if (result == 0) Putmessage(kBad);
   return result;
 }

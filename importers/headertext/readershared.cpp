@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/numbers.h"
 #include "state/activity.h"
 #include "base/byteorder.h"
 #include "base/messages.h"
@@ -90,7 +91,7 @@ void Staggerspmimage(SInt16 n) {
   PicInfo* p = Info;
   auto free42 = [&](SInt32 room, SInt32 size) {
     const double f = double(room) - double(size) * p->Magnification;
-    const SInt32 whole = SInt32(f >= 0 ? std::floor(f + 0.5) : -std::floor(-f + 0.5));
+    const SInt32 whole = Roundaway(f);
     return std::clamp<SInt32>(whole / 42, 0, 20);
   };
   const SInt32 fx = free42(Screenwidth - Picbaseleft, p->ImageWidth);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/numbers.h"
 #include "state/activity.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
@@ -35,7 +36,7 @@ Str255 quoted(const FSSpec& f) { return Str255("\"") + Natostr(f.name) + "\""; }
 
 SInt16 rounded16(double v) {
   if (!(std::fabs(v) < 2147483647.0)) return 0;
-  const SInt32 r = SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  const SInt32 r = Roundaway(v);
   return SInt16(UInt16(UInt32(r) & 0xFFFF));
 }
 

@@ -28,7 +28,7 @@ std::string lower(std::string_view s) {
 
 SInt16 rounded16(double v) {
   if (!(std::fabs(v) < 2147483647.0)) return 0;
-  const SInt32 r = SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  const SInt32 r = Roundaway(v);
   return SInt16(UInt16(UInt32(r) & 0xFFFF));
 }
 

@@ -34,7 +34,7 @@ Str255 quoted(const FSSpec& f) { return Str255("\"") + Natostr(f.name) + "\""; }
 
 SInt32 rounded(double v) {
   if (!(std::fabs(v) < 2147483647.0)) return 0;
-  return SInt32(v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5));
+  return Roundaway(v);
 }
 
 std::string trimmed(std::string_view s) {

@@ -6,6 +6,7 @@
 // label of the layer dimension itself) empty. Header only: the tests, the
 // benchmark and the fuzz seeds share it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,12 @@ struct File {
   // A hill in the middle of the ramp, so that a load-time compensation
   // leaves something to show (the benchmark).
   bool hill = false;
+  // The stored row of the hill's top and its height in steps; -1: the
+  // middle, and the count of pixels.
+  double hillRow = -1, hillHeight = -1;
+  // A scan stopped early: the last rows of every layer hold NaN, as the
+  // instrument writes the lines it did not scan.
+  int stopped = 0;
 };
 
 inline int32_t Layers(const File& f) { return f.layers >= 0 ? f.layers : int32_t(f.labels.size()); }
@@ -47,8 +54,8 @@ inline double Step(const File& f, int layer) {
 inline float Sample(const File& f, int l, int x, int r) {
   double v = double(r) * f.width + x + 1 + 7 * l;
   if (f.hill) {
-    const double dx = x - f.width / 2.0, dy = r - f.height / 2.0;
-    v += double(f.width) * f.height / (1 + (dx * dx + dy * dy) / 400);
+    const double dx = x - f.width / 2.0, dy = r - (f.hillRow >= 0 ? f.hillRow : f.height / 2.0);
+    v += (f.hillHeight >= 0 ? f.hillHeight : double(f.width) * f.height) / (1 + (dx * dx + dy * dy) / 400);
   }
   return float(v * Step(f, l));
 }
@@ -79,7 +86,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (int32_t l = 0; l < all; ++l)
     for (int32_t r = 0; r < f.height; ++r)
       for (int32_t x = 0; x < f.width; ++x) {
-        const float s = Sample(f, l, x, r);
+        const float s = r >= f.height - f.stopped ? std::nanf("") : Sample(f, l, x, r);
         b.insert(b.end(), reinterpret_cast<const uint8_t*>(&s), reinterpret_cast<const uint8_t*>(&s) + 4);
       }
   b.insert(b.end(), f.note.begin(), f.note.end());

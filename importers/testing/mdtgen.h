@@ -20,7 +20,8 @@ struct Frame {
   uint8_t kind = 0;  // 0 height, 2 force, 11 phase, 4 force curves
   int width = 12, height = 5;  // of an image; points and curves of a curve frame
   float xstep = 2.5f, ystep = 4.0f;  // Å a pixel
-  float zscale = 0.5f;
+  float zscale = 0.5f;   // the Z step (at 46): a value is zoffset + zscale × count
+  float zoffset = 0.0f;  // the Z offset (at 42)
   int year = 2008, month = 11, day = 3, hour = 9, minute = 5;
   int16_t a = 200;  // the variable part's length
   int32_t step = 3;  // sample step along the frame
@@ -85,6 +86,7 @@ inline std::vector<uint8_t> Make(const File& file) {
     bingen::Put16(b, start + 20, f.a);
     bingen::Putf(b, start + 26, f.xstep);
     bingen::Putf(b, start + 36, f.ystep);
+    bingen::Putf(b, start + 42, f.zoffset);
     bingen::Putf(b, start + 46, f.zscale);
     bingen::Put16(b, start + 4, f.type);
     bingen::Put16(b, start + 30, f.xyUnit);

@@ -18,7 +18,10 @@ struct Row {
   std::string unit = "m";
   std::string calibration = "1.000E+0";
   std::string offset = "0.000E+0";
+  std::string direction = "both";  // "forward" or "backward": one image
 };
+
+inline int Images(const Row& r) { return r.direction == "both" ? 2 : 1; }
 
 struct File {
   bool real = true;  // "FLOAT", else "INT"
@@ -36,11 +39,15 @@ struct File {
   std::string extraHeader;   // more lines before the table
   double wave = 0;           // a surface over the ramp, so that levelling leaves a picture
   int constant = -1;         // an image whose samples all hold its first sample's value
+  // A scan stopped early: its last lines were not scanned, and every image
+  // holds NaN there, as the instrument writes them (real samples only).
+  int stopped = 0;
 };
 
 // The number of the sample at column x of stored line r of image i (the
-// forward image of row k is 2k - 2, its backward one 2k - 1): rising along
-// the file, unique, so every pixel's place can be told.
+// images counted along the file from 0: with every row recorded both ways,
+// the forward image of row k is 2k - 2, its backward one 2k - 1): rising
+// along the file, unique, so every pixel's place can be told.
 inline int32_t Number(const File& f, int i, int x, int r) { return 100 + i * 1000 + r * f.width + x; }
 
 inline std::string Header(const File& f) {
@@ -60,7 +67,7 @@ inline std::string Header(const File& f) {
   h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";
   int n = 14;
   for (const Row& r : f.rows) {
-    for (const std::string& field : {std::to_string(n++), r.name, r.unit, std::string("both"), r.calibration, r.offset}) {
+    for (const std::string& field : {std::to_string(n++), r.name, r.unit, r.direction, r.calibration, r.offset}) {
       h += '\t';
       h += field;
     }
@@ -77,14 +84,15 @@ inline std::vector<uint8_t> Make(const File& f) {
     out.push_back(0x1A);
     out.push_back(0x04);
   }
-  const int images = int(f.rows.size()) * 2;
+  int images = 0;
+  for (const Row& r : f.rows) images += Images(r);
   for (int i = 0; i < images; ++i)
     for (int r = 0; r < f.height; ++r)
       for (int x = 0; x < f.width; ++x) {
         const int32_t n = i == f.constant ? Number(f, i, 0, 0) : Number(f, i, x, r);
         if (f.real) {
           const double w = f.wave * std::sin(x * 0.05) * std::cos(r * 0.03);
-          const float v = float((double(n) + w) * f.step);
+          const float v = r >= f.height - f.stopped ? std::nanf("") : float((double(n) + w) * f.step);
           uint32_t u;
           std::memcpy(&u, &v, 4);
           for (int b = 3; b >= 0; --b) out.push_back(uint8_t(u >> (8 * b)));

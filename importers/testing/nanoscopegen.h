@@ -54,6 +54,7 @@ struct File {
   std::string extraFileKeys;  // more header lines, each ending in CR LF
   int headerPad = 4096;       // the header length is a multiple of it
   int bytesPerPixel = 0;      // "Bytes/pixel:"; 0: by the version
+  bool linesKey = true;       // false: no "\Lines:" (damage)
 };
 
 // A file-level sensitivity line for File::extraFileKeys: "@Sens. <name>: V <value> <unit>".
@@ -103,7 +104,8 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
   h += line("AFM mode: Tapping");
   h += line("Scan size: " + std::to_string(f.scanSize) + " " + f.scanUnit);
   h += line("Samps/line: " + std::to_string(f.width));
-  h += line("Lines: " + std::to_string(f.height));
+  if (f.linesKey) h += line("Lines: " + std::to_string(f.height));
+  h += line("Capture prelines: 50");
   h += line("Rotate Ang.: " + f.rotate);
   h += line("Scan rate: 1.5");
   h += line(std::string("Frame direction: ") + (f.frameUp ? "Up" : "Down"));

@@ -30,6 +30,9 @@ struct File {
   int notes = 30;  // filler lines of the [Notes] section
   int32_t bump = 0;  // added to the sample at column 3 of stored line 2
   bool marker = true;  // false: the header's end marker is missing (damage)
+  // The texts of keys where they are not the file's own (damage): the data
+  // type, the columns and the header size.
+  std::string typeText, columnsText, sizeText;
 };
 
 // The sample at column x of stored line r: rising along the file.
@@ -44,7 +47,7 @@ inline std::vector<uint8_t> Make(const File& f) {
   auto line = [&](const std::string& s) { h += s + "\r\n"; };
   line("WSxM file copyright UAM");
   line(f.signature);
-  line("Image header size: " + std::to_string(f.padTo));
+  line("Image header size: " + (f.sizeText.empty() ? std::to_string(f.padTo) : f.sizeText));
   line("");
   line("[Control]");
   line("");
@@ -62,8 +65,8 @@ inline std::vector<uint8_t> Make(const File& f) {
   line("    Acquisition time: " + f.time);
   line("    Force constant: 0.02869 N/m");
   line("    Head type: " + f.headType);
-  line(std::string("    Image Data Type: ") + (f.real ? "double" : "short"));
-  line("    Number of columns: " + std::to_string(f.width));
+  line(std::string("    Image Data Type: ") + (!f.typeText.empty() ? f.typeText : f.real ? "double" : "short"));
+  line("    Number of columns: " + (f.columnsText.empty() ? std::to_string(f.width) : f.columnsText));
   line("    Number of rows: " + std::to_string(f.height));
   line("    Z Amplitude: " + f.zAmplitude);
   line("");

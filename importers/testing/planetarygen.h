@@ -2,6 +2,7 @@
 // to LBLSIZE, or a PDS label of "KEY = value" lines with an IMAGE object
 // and ^IMAGE in records, then the samples, rising along the file.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,10 +15,13 @@ using Bytes = std::vector<uint8_t>;
 struct Vicar {
   int width = 6, height = 5, lblsize = 1024;  // bytes need 5 rows
   std::string format = "HALF", intfmt = "LOW";
-  int nlb = 0, recsize = 12;
+  int nlb = 0, recsize = 0;  // 0: a line's bytes, its prefix's too
   // NBB as the label gives it; a count of bytes written before each line
   // (a binary line header, as spacecraft files carry).
   std::string nbb = "0";
+  // The texts of NLB and of N3 (and NB) where they are not the file's own
+  // (damage); empty: NLB's count, and one band.
+  std::string nlbText, n3 = "1";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
   bool eol = false;  // EOL=1: a label of its own after the lines, as many spacecraft files carry
 };
@@ -31,11 +35,15 @@ inline void Putsample(Bytes& b, int v, int bytes, bool big) {
   }
 }
 
-inline Bytes Make(const Vicar& v) {
+inline Bytes Make(const Vicar& given) {
+  Vicar v = given;
+  const int sampleBytes = v.format == "BYTE" ? 1 : v.format == "FULL" ? 4 : 2;
+  if (v.recsize == 0) v.recsize = (v.nbb.size() < 6 ? std::max(std::atoi(v.nbb.c_str()), 0) : 0) + v.width * sampleBytes;
   const std::string label = "LBLSIZE=" + std::to_string(v.lblsize) + " FORMAT='" + v.format +
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
-                            " N2=" + std::to_string(v.height) + " NBB=" + v.nbb + " NLB=" + std::to_string(v.nlb) + " INTFMT='" +
+                            " N2=" + std::to_string(v.height) + " N3=" + v.n3 + " NB=" + v.n3 + " NBB=" + v.nbb +
+                            " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) + " INTFMT='" +
                             v.intfmt + "' " + (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
@@ -81,7 +89,9 @@ inline Bytes Make(const Pds& p) {
   t += "END_OBJECT = IMAGE\r\nEND\r\n";
   Bytes b(t.begin(), t.end());
   if (offset > b.size()) b.resize(offset, ' ');
-  const bool big = p.sampleType.find("MSB") != std::string::npos;
+  // Most significant byte first unless the type says otherwise (a plain
+  // INTEGER is, as the standard says).
+  const bool big = p.sampleType.rfind("LSB", 0) != 0 && p.sampleType.rfind("PC_", 0) != 0 && p.sampleType.rfind("VAX", 0) != 0;
   for (int r = 0; r < p.height; ++r) {
     for (int k = 0; k < p.prefix; ++k) b.push_back(uint8_t(0xA5 ^ k ^ r));
     for (int x = 0; x < p.width; ++x) Putsample(b, p.bits == 8 ? Sample(p.width, x, r) % 256 : Sample(p.width, x, r), p.bits / 8, big);

@@ -176,6 +176,19 @@ class Readertest : public FileioTest {
     return b[SInt64(y) * p->RowBytes + x];
   }
   static SInt32 slices(const PicInfo* p) { return p->StackInfo ? p->StackInfo->nSlices : 1; }
+  // The pixels of p, row after row.
+  static std::vector<UInt8> pixels(const PicInfo* p) {
+    std::vector<UInt8> v;
+    for (int y = 0; y < p->ImageHeight; ++y)
+      for (int x = 0; x < p->ImageWidth; ++x) v.push_back(pixel(p, x, y));
+    return v;
+  }
+  // Those of every image window, in their order.
+  static std::vector<std::vector<UInt8>> allpixels() {
+    std::vector<std::vector<UInt8>> out;
+    for (PicInfo* p : images()) out.push_back(pixels(p));
+    return out;
+  }
   // The calibrated span from the lowest grey level (254) to the highest (1).
   static double span(PicInfo* p) {
     Info = p;
