@@ -25,7 +25,7 @@
 #include "display/displayglobals.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

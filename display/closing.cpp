@@ -32,7 +32,7 @@
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

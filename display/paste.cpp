@@ -25,7 +25,7 @@
 #include "process/pastecontrol.h"
 #include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "stacks/stackservices.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 #include "text/help.h"
 #include "stacks/stackcommands.h"
 #include "polarisation/kestra.h"

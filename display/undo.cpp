@@ -25,7 +25,7 @@
 #include "display/undoring.h"
 #include "measure/calibration.h"
 #include "platform/memory/memory.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 
