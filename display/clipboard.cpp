@@ -15,7 +15,7 @@
 #include "display/selections.h"
 #include "display/undoring.h"
 #include "state/macro.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "platform/memory/memory.h"
 #include "platform/pictures/pictures.h"
 #include "platform/scrap/scrap.h"

@@ -29,7 +29,7 @@
 #include "measure/profiles.h"
 #include "measure/selection_services.h"
 #include "measure/readouts.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "base/numbers.h"
 #include "plots/drawobject.h"
 #include "plots/spectroscopy.h"

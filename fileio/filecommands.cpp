@@ -34,7 +34,7 @@
 #include "display/selections.h"
 #include "state/activity.h"
 #include "measure/calibration.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "display/displayglobals.h"
 #include "display/selections.h"
 #include "plots/histogram.h"

@@ -27,7 +27,7 @@
 #include "importers/readerframe.h"
 #include "measure/compensation.h"
 #include "measure/importcalib.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "platform/events/events.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
