@@ -69,7 +69,7 @@
 #include "spm/quasi.h"
 #include "spm/spmservices.h"
 #include "spm/xycalib.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
 #include "state/activity.h"

@@ -28,7 +28,7 @@
 #include "state/macro.h"
 #include "base/resultrecords.h"
 #include "process/pastecontrol.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"

@@ -34,12 +34,11 @@
 #include "plots/drawobject.h"
 #include "plots/spectroscopy.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "base/textwindowindex.h"
 #include "text/help.h"
-#include "stacks/stackcommands.h"
 #include "polarisation/kestra.h"
 #include "polarisation/selreadout.h"
 

@@ -46,7 +46,7 @@
 #include "measure/units.h"
 #include "state/settings.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

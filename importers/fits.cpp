@@ -34,7 +34,7 @@
 #include "measure/resultstext.h"
 #include "display/windowplacement.h"
 #include "display/windowsizing.h"
-#include "stacks/stackcommands.h"
+#include "display/stackservices.h"
 #include "state/activity.h"
 #include "state/settings.h"
 #include "text/logcontext.h"

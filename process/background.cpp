@@ -19,7 +19,7 @@
 #include "display/undo.h"
 #include "measure/densitycal.h"
 #include "process/processing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

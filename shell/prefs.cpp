@@ -83,7 +83,7 @@
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // at start-up, and Record Preferences.
 #include <gtest/gtest.h>
 #include "stacks/video/capture.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "display/closing.h"
 #include "platform/dialogs/dialogs.h"
 #include <sys/stat.h>

@@ -26,7 +26,7 @@
 #include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 
