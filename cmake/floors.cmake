@@ -29,12 +29,23 @@ set(ORVANE_FLOORS
     shell
     "app|bench|fuzz")
 
-# Pairs brought to no upward include: "lower>higher".
-set(ORVANE_CLOSED_FLOORS)
+# Pairs brought to no upward include: "lower>higher". Nothing below stacks/
+# includes it (what the image windows and the others call of it is declared
+# in display/stackservices.h), and base/ includes nothing of text/. A test
+# may give its own list with -DCLOSED="a>b;c>d".
+set(ORVANE_CLOSED_FLOORS base>text)
+foreach(lower platform state base display text fileio importers measure process plots spm)
+  list(APPEND ORVANE_CLOSED_FLOORS ${lower}>stacks)
+endforeach()
+if(DEFINED CLOSED)
+  set(ORVANE_CLOSED_FLOORS ${CLOSED})
+endif()
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "floors.cmake: -DROOT=the source folder")
 endif()
+# A relative ROOT (-DROOT=.) is taken from the folder the script runs in.
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 set(level 0)
 set(folders "")
