@@ -35,7 +35,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/nanoscope3.h"
 #include "measure/calibbar.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/corruption.h"
 #include "measure/distortion.h"
 #include "measure/distributions.h"

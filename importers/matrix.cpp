@@ -31,7 +31,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/matrixparams.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "fileio/browse/browser.h"
 #include "fileio/open/channels.h"
 #include "measure/calibbar.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"

@@ -18,7 +18,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/resultstext.h"
 #include "base/prompts.h"
 #include "platform/dialogs/testing/dialog_driver.h"

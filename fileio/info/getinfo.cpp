@@ -22,7 +22,7 @@
 #include "fileio/identify/formattable.h"
 #include "fileio/tiff/tifftags.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "state/settings.h"
