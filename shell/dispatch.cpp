@@ -117,12 +117,15 @@ void Domenucommand(SInt32 result) {
   const SInt16 menuID = SInt16(result >> 16);
   const SInt16 item = SInt16(result & 0xFFFF);
   // The platform's own quit command arrives without a menu.
-  if (menuID == 0 && item == 9) Finished = true;
-  else if (menuID == 0 || item == 0) HiliteMenu(0);
-  else Domenuitem(GetMenuHandle(menuID), item);
-  // The keys the event loop latched for this click or key belong to this
-  // choice alone: the menus shown next and the next choice read them afresh.
-  Resetmodifierkeys();
+  if (menuID == 0 && item == 9) {
+    Finished = true;
+    return;
+  }
+  if (menuID == 0 || item == 0) {
+    HiliteMenu(0);
+    return;
+  }
+  Domenuitem(GetMenuHandle(menuID), item);
 }
 
 void Domenuitem(MenuHandle menu, SInt16 item) {

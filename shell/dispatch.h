@@ -17,8 +17,7 @@ const Menucommand* Findmenucommand(SInt16 menuID, SInt16 item);
 // Whether choosing (menu, item) now reaches a routine.
 bool Commandconnected(SInt16 menuID, SInt16 item);
 
-// Menu result: menu id in the high half, item in the low half. The modifier
-// keys latched for the click or key that chose it end with it.
+// Menu result: menu id in the high half, item in the low half.
 void Domenucommand(SInt32 result);
 void Domenuitem(MenuHandle menu, SInt16 item);
 // Before a menu can be seen: every item without a routine is disabled, every

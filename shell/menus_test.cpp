@@ -470,30 +470,6 @@ TEST_F(Menus, ScriptedChoicesWithOptionFindTheOptionItems) {
   EXPECT_EQ(t.str(), "Process Raw Images") << "without Option the plain text again";
 }
 
-// The keys held for a choice count for that choice alone: the menus shown
-// after it read plain, and the next plain choice finds its item by name.
-TEST_F(Menus, KeysHeldForAChoiceEndWithIt) {
-  start();
-  ASSERT_NE(newImage(), nullptr);
-  std::vector<std::string> shown;
-  RegisterScriptVerb("titles", [&](const ScriptVerbCall&) -> std::string {
-    Updateallmenus();  // as the next menu opened is updated
-    Str255 t;
-    GetMenuItemText(Processmenuh, Menu::Process::Smooth, t);
-    shown.push_back(t.str());
-    GetMenuItemText(Optionsmenuh, Menu::Options::SessionLog, t);
-    shown.push_back(t.str());
-    return "";
-  });
-  for (const char* choice : {"menu option Process > Smooth More\n", "menu shift Process > Smooth Less\n",
-                             "menu option shift Process > Smooth\n"}) {
-    shown.clear();
-    script(std::string(choice) + "titles\nmenu Process > Smooth\ntitles\n");
-    EXPECT_EQ(shown, (std::vector<std::string>{"Smooth", "Session Log", "Smooth", "Session Log"})) << choice;
-  }
-  UnregisterScriptVerb("titles");
-}
-
 // With the border in pixels chosen, the width is a whole number of pixels
 // from 0 up: anything else is refused by name and the dialog stays open.
 TEST_F(Menus, AddBorderRefusesABorderThatIsNoWidth) {

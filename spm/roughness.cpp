@@ -220,7 +220,9 @@ void Tiplocuseffect() {
     Putmessage("To compensate for tip locus effects SPM images must be spatially calibrated in xy and z.");
     return;
   }
-  if (!Macro && !OptionKeyWasDown) {
+  const bool option = OptionKeyWasDown;
+  OptionKeyWasDown = false;  // read once: the menus that follow show their plain items
+  if (!Macro && !option) {
     bool cancelled = false;
     const double r = Getreal("Tip Radius (nm)", Tipradius, Precx, cancelled);
     if (cancelled) return;
