@@ -29,7 +29,7 @@
 #include "display/windowplacement.h"
 #include "display/windowsizing.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

@@ -30,7 +30,7 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"

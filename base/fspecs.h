@@ -8,6 +8,9 @@
 // Set at start-up and never changed afterwards.
 inline FSSpec Emptyfspec;
 inline FSSpec Errorfspec;
+// The file last opened or dumped (the session log's Image column and
+// Getfiledate name it).
+inline FSSpec FileSpec;
 
 // The name of the folder that holds spec; "<< error >>" when it can't be
 // read. Err := the catalogue call's result.

@@ -14,7 +14,7 @@
 #include "display/selections.h"
 #include "measure/calibration.h"
 #include "measure/readouts.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "measure/units.h"
 #include "measure/resultstext.h"
 #include "platform/events/events.h"

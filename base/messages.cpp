@@ -22,7 +22,7 @@
 #include "platform/memory/memory.h"
 #include "platform/textutils.h"
 #include "state/init.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

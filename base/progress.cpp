@@ -14,7 +14,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "state/init.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 #include "base/numbers.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "base/ports.h"
+#include "base/textwindowindex.h"
 #include "display/drawing.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/textutils.h"
-#include "text/textwindows.h"
 
 namespace {
 

@@ -10,8 +10,7 @@
 #include "display/titles.h"
 #include "platform/navigation/navigation.h"
 #include "platform/system/system.h"
-#include "text/logcontext.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 #include "display/undo.h"
 
 #include <algorithm>

@@ -32,7 +32,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

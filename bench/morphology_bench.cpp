@@ -21,7 +21,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "morphology/microfibril.h"
 #include "morphology/morphometrics.h"
 #include "morphology/morphshared.h"

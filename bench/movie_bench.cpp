@@ -14,13 +14,13 @@
 #include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
+#include "display/stackservices.h"
 #include "display/titles.h"
 #include "fileio/movies/quicktime.h"
 #include "platform/movies/movies.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
-#include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
 
 namespace {

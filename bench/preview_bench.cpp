@@ -14,13 +14,13 @@
 #include <string>
 
 #include "bench/readerbench.h"
+#include "display/stackservices.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "platform/video/framesource.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
 

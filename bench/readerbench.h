@@ -22,7 +22,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/open/open.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/files/files.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"

@@ -12,7 +12,7 @@
 #include "display/selection.h"
 #include "display/undo.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/results.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -14,10 +14,10 @@
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/stacks.h"
+#include "display/stackservices.h"
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/results.h"
 #include "measure/units.h"
 #include "platform/events/events.h"

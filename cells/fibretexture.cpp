@@ -29,7 +29,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/particles.h"
 #include "measure/readouts.h"
 #include "measure/results.h"

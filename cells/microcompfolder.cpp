@@ -18,7 +18,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/fileioglobals.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "process/axes.h"
 #include "process/filter.h"
 #include "process/scalerotate.h"

@@ -30,7 +30,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/stepping.h"
 #include "importers/headertext/headertext.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/results.h"
 #include "plots/plotwindow.h"
 #include "plots/profileplots.h"

@@ -32,7 +32,7 @@
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/units.h"
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"

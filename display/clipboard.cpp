@@ -15,7 +15,7 @@
 #include "display/selections.h"
 #include "display/undoring.h"
 #include "state/macro.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "platform/memory/memory.h"
 #include "platform/pictures/pictures.h"
 #include "platform/scrap/scrap.h"
@@ -25,7 +25,7 @@
 #include "display/displayglobals.h"
 #include "plots/profileplots.h"
 #include "process/pastecontrol.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

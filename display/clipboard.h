@@ -2,9 +2,9 @@
 // colour and the shared text buffer), Copy, Cut and Clear, its exchange with
 // the system clipboard, and the Edit menu's texts.
 #pragma once
+#include "base/resultrecords.h"  // Mcount, UnsavedResults
 #include "display/picinfo.h"
 #include "display/undo.h"  // Clipbuf, Whatsonclip
-#include "measure/results.h"  // Mcount, UnsavedResults
 #include "platform/menus/menus.h"
 #include "shell/menubar.h"    // Editmenuh
 

@@ -2,7 +2,7 @@
 #include "state/settings.h"
 
 #include "measure/readouts.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "measure/resultstext.h"
 #include "plots/plot3d.h"
 #include "plots/spectroscopy.h"
@@ -26,13 +26,13 @@
 #include "display/undo.h"
 #include "fileio/save/save.h"
 #include "state/macro.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "process/pastecontrol.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "platform/memory/memory.h"
 #include "platform/navigation/navigation.h"
 #include "shell/shell.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

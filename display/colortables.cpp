@@ -11,6 +11,7 @@
 #include "base/numbers.h"
 #include "base/ports.h"
 #include "base/strings.h"
+#include "base/textwindowindex.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -23,7 +24,6 @@
 #include "platform/memory/memory.h"
 #include "platform/textutils.h"
 #include "shell/menubar.h"
-#include "text/textwindows.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "base/itemcodes.h"
 #include "base/keys.h"
+#include "base/textwindowindex.h"
 #include "display/clipboard.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
@@ -28,7 +29,6 @@
 #include "process/scalerotate.h"
 #include "shell/menubar.h"
 #include "text/textfiles.h"
-#include "text/textwindows.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "state/macro.h"
 #include "plots/histogram.h"
 #include "state/init.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "display/undo.h"
 #include "state/macro.h"
 #include "state/init.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 constexpr SInt16 kLutOptionsDialog = 210;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/keys.h"
+#include "base/textwindowindex.h"
 #include "display/colortables.h"
 #include "display/picinfo.h"
 #include "platform/resources/resources.h"
@@ -12,7 +13,6 @@
 #include "shell/menubar.h"
 #include "shell/menuitemstate.h"
 #include "state/settings.h"
-#include "text/textwindows.h"
 
 namespace {
 

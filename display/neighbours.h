@@ -4,5 +4,5 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/textwindowindex.h"
 #include "state/macro.h"
-#include "text/textwindows.h"

@@ -24,9 +24,8 @@
 #include "state/macro.h"
 #include "measure/calibration.h"
 #include "process/pastecontrol.h"
-#include "stacks/stackservices.h"
-#include "stacks/video/capture.h"
-#include "text/textwindows.h"
+#include "display/stackservices.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include "platform/types.h"
 #include "platform/windows/windows.h"
 
-using Str11 = PStr<11>;
-using Str19 = PStr<19>;
-using Str7 = PStr<7>;
-
 // The stack record of a stack image; its layout belongs to the stack code.
 struct StackInfo;
 

@@ -1,8 +1,8 @@
 // Small routines around the per-image record: cloning, lookups, the undo
 // records, size tests, axis rounding, the guards and the predicates.
 #pragma once
+#include "base/textwindowindex.h"
 #include "display/picinfo.h"
-#include "text/textwindows.h"
 
 // Set while analyses elsewhere run in batch.
 inline bool Doingmcabatch = false;

@@ -26,7 +26,7 @@
 #include "platform/events/events.h"
 #include "base/companion.h"
 #include "text/timing.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 constexpr SInt16 kConvertRgbDialog = 8800;

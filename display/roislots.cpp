@@ -6,13 +6,13 @@
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "base/strings.h"
+#include "base/textwindowindex.h"
 #include "display/lutwindow.h"
 #include "display/selection.h"
 #include "display/selections.h"
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "shell/menubar.h"
-#include "text/textwindows.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/textwindowindex.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lutwindow.h"
@@ -20,7 +21,6 @@
 #include "measure/calibration.h"
 #include "platform/memory/memory.h"
 #include "polarisation/kestra.h"
-#include "text/textwindows.h"
 
 namespace {
 

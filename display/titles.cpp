@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/resultrecords.h"
 #include "display/displayglobals.h"
 #include "display/neighbours.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
-#include "measure/results.h"
 #include "polarisation/kestra.h"
 
 namespace {

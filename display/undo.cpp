@@ -15,7 +15,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "display/drawing.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "display/lut.h"
 #include "display/paste.h"
 #include "display/records.h"
@@ -25,7 +25,7 @@
 #include "display/undoring.h"
 #include "measure/calibration.h"
 #include "platform/memory/memory.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
 #include "platform/scrap/scrap.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/textwindowindex.h"
 #include "display/drawing.h"
 #include "display/stackinfo.h"
 #include "display/undo.h"
-#include "text/textwindows.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "display/titles.h"
 #include "measure/units.h"
 #include "state/init.h"
-#include "text/textwindows.h"
+#include "base/textwindowindex.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
 #include "process/copies.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

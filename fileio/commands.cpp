@@ -3,12 +3,12 @@
 #include "shell/commands.h"
 
 #include "base/keys.h"
+#include "base/resultrecords.h"
 #include "fileio/browse/browsecommands.h"
 #include "fileio/browse/browser.h"
 #include "fileio/browse/numbered.h"
 #include "fileio/filecommands.h"
 #include "fileio/open/splitmulti.h"
-#include "measure/results.h"
 #include "measure/resultstext.h"
 #include "platform/windows/windows.h"
 

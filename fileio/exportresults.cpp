@@ -9,9 +9,9 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/ports.h"
+#include "base/resultrecords.h"
 #include "base/textservices.h"
 #include "display/clipboard.h"
-#include "measure/results.h"
 #include "measure/resultstext.h"
 #include "text/textwindows.h"
 

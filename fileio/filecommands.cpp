@@ -34,7 +34,7 @@
 #include "display/selections.h"
 #include "state/activity.h"
 #include "measure/calibration.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "display/displayglobals.h"
 #include "display/selections.h"
 #include "plots/histogram.h"
@@ -46,7 +46,7 @@
 #include "measure/units.h"
 #include "state/settings.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -9,7 +9,7 @@
 #include "fileio/open/channels.h"
 #include "fuzz/fuzzprogram.h"
 #include "importers/zeisslsm.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fuzzprogram program(".lsm");

@@ -11,7 +11,7 @@
 #include "fileio/open/channels.h"
 #include "fuzz/fuzzprogram.h"
 #include "importers/nanoscope3.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "text/logcontext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,8 +3,8 @@
 // is the file.
 #include "fuzz/fuzzprogram.h"
 #include "fileio/import/import.h"
-#include "measure/compensation.h"
-#include "measure/importcalib.h"
+#include "fileio/import/compensation.h"
+#include "fileio/import/importcalib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Fuzzprogram program(".raw");

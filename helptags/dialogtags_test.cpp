@@ -41,7 +41,7 @@
 #include "display/closing.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "platform/quickdraw/pixel32.h"
 
 namespace fs = std::filesystem;

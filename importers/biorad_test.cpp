@@ -14,7 +14,7 @@
 #include "fileio/testing/fixture.h"
 #include "importers/headertext/readershared.h"
 #include "importers/testing/bioradgen.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -19,8 +19,8 @@
 #include "fileio/import/import.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/compensation.h"
-#include "measure/importcalib.h"
+#include "fileio/import/compensation.h"
+#include "fileio/import/importcalib.h"
 #include "platform/files/files.h"
 
 bool Openhisimage();

@@ -13,7 +13,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/tiffinfo.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "measure/resultstext.h"
 

@@ -19,7 +19,7 @@
 #include "fileio/tiff/tifftags.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/resultstext.h"
 #include "state/settings.h"
 #include "text/logcontext.h"

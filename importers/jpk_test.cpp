@@ -18,7 +18,7 @@
 #include "fileio/testing/fixture.h"
 #include "importers/testing/jpkgen.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "state/settings.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"

@@ -20,7 +20,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

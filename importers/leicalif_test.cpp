@@ -18,7 +18,7 @@
 #include "fileio/testing/fixture.h"
 #include "importers/testing/lifgen.h"
 #include "importers/testing/peerpixels.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -33,9 +33,9 @@
 #include "importers/matrixparams.h"
 #include "importers/readerframe.h"
 #include "display/displayglobals.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "state/settings.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "display/stackinfo.h"
 #include "fileio/info/getinfo.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/menus/menus.h"
 #include "shell/commands.h"
 #include "shell/dispatch.h"

@@ -16,7 +16,7 @@
 #include "display/selection.h"
 #include "fileio/fileioglobals.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/files/files.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"

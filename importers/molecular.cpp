@@ -19,7 +19,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/lookups.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "state/settings.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"

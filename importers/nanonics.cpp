@@ -22,7 +22,7 @@
 #include "fileio/open/channels.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/units.h"
 #include "text/logcontext.h"
 

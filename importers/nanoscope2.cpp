@@ -16,7 +16,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/files/files.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"

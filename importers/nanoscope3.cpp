@@ -27,7 +27,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/units.h"
 #include "platform/resources/resources.h"
 #include "state/settings.h"

@@ -22,7 +22,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/testing/nanoscopegen.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/corruption.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"

@@ -12,7 +12,7 @@
 #include "fileio/identify/formats.h"
 #include "fileio/import/import.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 namespace {

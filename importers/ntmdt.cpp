@@ -23,7 +23,7 @@
 #include "importers/ntmdtcurves.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

@@ -32,7 +32,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "plots/spectra.h"
 #include "plots/stsservices.h"
 #include "state/init.h"

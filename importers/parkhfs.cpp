@@ -22,7 +22,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 bool Openparklifimage();

@@ -21,7 +21,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/planetary.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/resultstext.h"
 #include "state/settings.h"
 #include "text/logcontext.h"

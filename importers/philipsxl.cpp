@@ -23,7 +23,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/textwindows.h"

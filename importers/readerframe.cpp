@@ -22,7 +22,7 @@
 #include "importers/headertext/headertext.h"
 #include "importers/headertext/readershared.h"
 #include "measure/corruption.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/units.h"
 #include "state/settings.h"
 #include "text/logcontext.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/stackinfo.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "shell/commands.h"
 #include "platform/menus/menus.h"
 #include "shell/dispatch.h"

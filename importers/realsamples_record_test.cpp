@@ -20,7 +20,7 @@
 #include "importers/testing/nanoscopegen.h"
 #include "importers/testing/readertest.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "plots/plotwindow.h"
 #include "platform/windows/windows.h"
 

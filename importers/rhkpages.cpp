@@ -18,7 +18,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 
 namespace {
 

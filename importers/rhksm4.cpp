@@ -23,7 +23,7 @@
 #include "fileio/open/channels.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/textedit/textedit.h"
 #include "spm/paramdump.h"
 #include "text/textwindows.h"

@@ -31,7 +31,7 @@
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/units.h"
 #include "platform/dialogs/dialogs.h"
 #include "process/pointops.h"

@@ -17,7 +17,7 @@
 #include "display/toolpalette.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/events/events.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "process/processing.h"
 #include "process/scalerotate.h"
 #include "state/init.h"

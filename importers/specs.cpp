@@ -23,7 +23,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/pagelist.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/events/events.h"
 #include "platform/memory/memory.h"
 #include "text/logcontext.h"

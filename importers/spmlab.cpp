@@ -17,7 +17,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 bool Openspmlabimage();

@@ -18,7 +18,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "fileio/import/import.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "process/convolve.h"
 #include "process/filter.h"
 #include "process/pointops.h"

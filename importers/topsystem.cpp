@@ -16,7 +16,7 @@
 #include "fileio/import/import.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/resultstext.h"
 #include "text/logcontext.h"
 

@@ -18,7 +18,7 @@
 #include "importers/sam.h"
 #include "display/closing.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "fileio/import/import.h"
 #include "importers/headertext/headertext.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/files/files.h"
 
 bool Openunisokuimage();

@@ -18,7 +18,7 @@
 #include "importers/semtools.h"
 #include "importers/headertext/readershared.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/resultstext.h"
 #include "spm/paramdump.h"
 #include "text/logcontext.h"

@@ -24,7 +24,7 @@
 #include "importers/readerframe.h"
 #include "importers/semtools.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "spm/paramdump.h"
 #include "text/textwindows.h"

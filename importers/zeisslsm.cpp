@@ -23,8 +23,8 @@
 #include "fileio/tiff/tiffreader.h"
 #include "fileio/tiff/tifftags.h"
 #include "importers/readerframe.h"
-#include "measure/compensation.h"
-#include "measure/importcalib.h"
+#include "fileio/import/compensation.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

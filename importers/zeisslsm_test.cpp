@@ -15,7 +15,7 @@
 #include "importers/testing/lsmgen.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

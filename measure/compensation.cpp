@@ -1,4 +1,4 @@
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 
 #include <algorithm>
 #include <string>

@@ -38,7 +38,7 @@
 #include "state/init.h"
 #include "shell/prefs.h"
 #include "state/settings.h"
-#include "stacks/stackcommands.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-#include "measure/importcalib.h"  // Clickpoint, Click
+#include "fileio/import/importcalib.h"  // Clickpoint, Click
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/types.h"

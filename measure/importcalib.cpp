@@ -1,4 +1,4 @@
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "display/titles.h"
 #include "state/macro.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/readouts.h"
 #include "measure/units.h"
 #include "state/settings.h"

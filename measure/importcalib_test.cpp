@@ -1,4 +1,4 @@
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "fileio/testing/fixture.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/corruption.h"
 #include "state/settings.h"
 

@@ -27,7 +27,7 @@
 #include "process/scalerotate.h"
 #include "shell/floating.h"
 #include "state/settings.h"
-#include "stacks/stackcommands.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -20,7 +20,7 @@
 #include "platform/windows/windows.h"
 #include "display/closing.h"
 #include "display/windowplacement.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/seqgrab.h"
 #include "microcirculation/mcarun.h"
 

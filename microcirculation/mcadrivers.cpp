@@ -22,7 +22,7 @@
 #include "display/stackinfo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/readouts.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcatriage.h"

@@ -36,7 +36,7 @@
 #include "display/thresholding.h"
 #include "display/tools.h"
 #include "fileio/open/open.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/units.h"

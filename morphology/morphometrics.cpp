@@ -32,7 +32,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "fileio/save/save.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/particles.h"
 #include "measure/results.h"
 #include "measure/resultstext.h"

@@ -98,7 +98,10 @@ using Str63 = PStr<63>;
 using Str32 = PStr<32>;
 using Str31 = PStr<31>;
 using Str27 = PStr<27>;
+using Str19 = PStr<19>;
 using Str15 = PStr<15>;
+using Str11 = PStr<11>;
+using Str7 = PStr<7>;
 
 // Concatenation gives a 255-character string, keeping the first characters.
 template <int A, int B>

@@ -26,7 +26,7 @@
 #include "fileio/open/open.h"
 #include "base/filespecs.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/readouts.h"
 #include "plots/histogram.h"
 #include "platform/events/events.h"

@@ -13,7 +13,7 @@
 #include "display/stacks.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/windows/windows.h"
 #include "polarisation/colourkey.h"
 #include "polarisation/datamodel.h"

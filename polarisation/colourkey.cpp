@@ -12,7 +12,7 @@
 #include "display/newwindow.h"
 #include "display/pixels.h"
 #include "display/records.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "polarisation/caxis.h"

@@ -26,7 +26,7 @@
 #include "display/thresholding.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/outlines.h"
 #include "measure/particles.h"
 #include "measure/readouts.h"

@@ -10,7 +10,7 @@
 #include "display/records.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/kestra.h"
 #include "polarisation/orientation.h"

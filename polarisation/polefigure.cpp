@@ -16,7 +16,7 @@
 #include "display/displayglobals.h"
 #include "display/titles.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/windows/windows.h"
 #include "polarisation/colourkey.h"
 #include "polarisation/datamodel.h"

@@ -20,7 +20,7 @@
 #include "display/undo.h"
 #include "measure/densitycal.h"
 #include "process/processing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "process/hotloops.h"
 #include "process/pointops.h"
 #include "process/processing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 #include "text/timing.h"

@@ -20,7 +20,7 @@
 #include "state/macro.h"
 #include "platform/events/events.h"
 #include "process/processing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 #include "text/sessionlog.h"
 #include "text/timing.h"

@@ -34,7 +34,7 @@
 #include "process/hotloops.h"
 #include "process/pointops.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/timing.h"
 
 namespace {

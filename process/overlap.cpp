@@ -20,7 +20,7 @@
 #include "platform/windows/windows.h"
 #include "process/processing.h"
 #include "shell/floating.h"
-#include "stacks/stackcommands.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 #include "text/timing.h"
 

@@ -22,7 +22,7 @@
 #include "platform/events/events.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "process/processing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/timing.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "display/lutwindow.h"
 #include <string>
 #include <algorithm>
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "shell/filenew.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/timing.h"
 
 namespace {

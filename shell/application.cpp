@@ -3,7 +3,7 @@
 #include "state/version.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include <algorithm>
 #include <cmath>
 #include <csignal>

@@ -12,7 +12,7 @@
 #include "state/macro.h"
 #include "display/drawing.h"
 #include "measure/results.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/shell.h"

@@ -27,7 +27,7 @@
 #include "shell/shell.h"
 #include "display/windowplacement.h"
 #include "display/windowsizing.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/seqgrab.h"
 #include "state/settings.h"
 #include "text/textwindows.h"

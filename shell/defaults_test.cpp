@@ -40,7 +40,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/sessionlog.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 
 namespace {

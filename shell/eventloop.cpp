@@ -41,7 +41,7 @@
 #include "shell/toolpalette.h"
 #include "shell/tracking.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/seqgrab.h"
 #include "shell/prefs.h"
 #include "text/proxy.h"

@@ -46,7 +46,7 @@
 #include "fileio/browse/browsecommands.h"
 #include "fileio/open/stepping.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/help.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"

@@ -1,9 +1,9 @@
 #include "shell/menubar.h"
 
 #include "base/dialogs.h"
+#include "display/stackservices.h"
 #include "measure/presets.h"
 #include "shell/specialmenus.h"
-#include "stacks/stackservices.h"
 
 #include <utility>
 

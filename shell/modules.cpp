@@ -8,7 +8,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "spm/spmservices.h"
 #include "text/logcontext.h"

@@ -29,7 +29,7 @@
 #include "plots/plotwindow.h"
 #include "plots/spectroscopy.h"
 #include "shell/toolpalette.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 
 namespace {

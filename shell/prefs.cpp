@@ -16,7 +16,7 @@
 #include "fileio/browse/browser.h"
 #include "fileio/open/channels.h"
 #include "measure/calibbar.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"
@@ -83,7 +83,7 @@
 #include "shell/floating.h"
 #include "shell/init.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/logcontext.h"
 
 namespace {

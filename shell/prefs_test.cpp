@@ -2,7 +2,7 @@
 // at start-up, and Record Preferences.
 #include <gtest/gtest.h>
 #include "stacks/video/capture.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "display/closing.h"
 #include "platform/dialogs/dialogs.h"
 #include <sys/stat.h>
@@ -28,7 +28,7 @@
 #include "fileio/import/importparams.h"
 #include "fileio/open/channels.h"
 #include "measure/calibbar.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/distributions.h"
 #include "measure/particles.h"
 #include "measure/plotexport.h"

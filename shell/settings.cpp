@@ -40,7 +40,7 @@
 #include "shell/filenew.h"
 #include "shell/init.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/sessionlog.h"
 
 void Setdefaultsettings() {

@@ -27,7 +27,7 @@
 #include "shell/menubar.h"
 #include "shell/shell.h"
 #include "shell/tracking.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "display/stackinfo.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/distortion.h"
 #include "measure/results.h"
 #include "plots/histogram.h"

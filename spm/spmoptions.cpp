@@ -10,7 +10,7 @@
 #include "base/prompts.h"
 #include "fileio/open/channels.h"
 #include "importers/nanoscope3.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/units.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/menus/menus.h"

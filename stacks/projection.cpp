@@ -25,7 +25,7 @@
 #include "fileio/save/save.h"
 #include "state/macro.h"
 #include "platform/events/events.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "platform/memory/memory.h"
 #include "platform/windows/windows.h"
 #include "state/init.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/help.h"
 #include "text/textwindows.h"
 

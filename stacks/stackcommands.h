@@ -5,6 +5,7 @@
 // makes is the active image afterwards.
 #pragma once
 #include "display/picinfo.h"
+#include "display/stackservices.h"  // the commands others build on
 #include "platform/types.h"
 
 // Dialogs of the Stacks menu.
@@ -32,20 +33,8 @@ inline bool Mmdrawborders = true;
 // The merged stack while Merge RGB Stacks builds it.
 inline PicInfo* Rgbinfo = nullptr;
 
-// Windows to Stack: every window of the active image's size (not stacks, not
-// 24-bit) becomes one slice, in window-list order; with Option the active
-// window is the first slice.
-void Makestack();
-// Slices first..last of the active stack (only the rectangle of a shown
-// rectangular selection) copied into a new window; a range outside the stack
-// asks for one. first = last gives a single image.
-void Makesubstack(SInt16 first, SInt16 last);
-// The whole active stack copied into a new stack; nothing for a single image.
-void Duplicatestack();
 // Stack to Windows: one window per slice, titled 001, 002, ... (at most 1000).
 void Makewindowsfromstack();
-// A Command-drag across a stack window: the width stands for the slices.
-void Dostackscroll();
 // The Stack Info dialog: kind, slice spacing and frame interval.
 void Dostackinfo();
 
@@ -55,16 +44,6 @@ void Reslice();
 // Make Montage of the active stack into a new window "Montage".
 void Makemontage();
 
-// Average Slices: first and count of the slices (0, 0 from the menu: all of
-// them, or with Option the range and limits of dialog 2090).
-void Averageslices(SInt16 first, SInt16 count);
-
-// A three-slice stack copied from the active image (its rectangular
-// selection when shown) under title; slices 2 and 3 are the caller's to fill.
-bool Makergbstack(const Str255& title);
-// The red image becomes an RGB stack holding copies of green and blue, whose
-// windows close.
-bool Imagestorgbstack(PicInfo* red, PicInfo* green, PicInfo* blue);
 // The active 8-bit colour image as a new RGB stack titled "<title> (RGB)".
 void Converteightbitcolortorgb();
 // The active three-slice stack converted in place to hue, saturation and brightness.

@@ -1,4 +1,4 @@
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 #include <algorithm>
 #include <string>

@@ -19,7 +19,7 @@
 #include "display/selections.h"
 #include "display/stackinfo.h"
 #include "fileio/testing/tiffgen.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/resultstext.h"
 #include "base/prompts.h"
 #include "base/testing/shownpaths.h"

@@ -2,6 +2,7 @@
 // its window and fill its Image column. Each owner sets these; they live
 // here until their owners' own headers take them over.
 #pragma once
+#include "base/fspecs.h"    // FileSpec
 #include "base/progress.h"  // Progdialog
 #include "cells/cellrun.h"
 #include "morphology/mfarun.h"
@@ -24,8 +25,8 @@ inline bool Suppressdiagnostics = false;
 inline SInt16 Rbottom = 812;
 inline SInt16 Fullscreenwidth = 1200;
 
-// What some events name in the Image column.
+// What some events name in the Image column (and FileSpec, the file last
+// opened or dumped, of base/fspecs.h).
 inline FSSpec BrFolderSpec;     // the folder being browsed
-inline FSSpec FileSpec;         // the file last opened or dumped
 inline Str255 Selectionsavedas;  // the file the selection was saved as
 

@@ -19,7 +19,7 @@
 #include "fileio/fileioglobals.h"
 #include "fileio/open/open.h"
 #include "measure/readouts.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "measure/resultstext.h"
 #include "plots/plotwindow.h"
 #include "platform/dialogs/dialogs.h"

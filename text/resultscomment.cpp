@@ -2,9 +2,9 @@
 
 #include "base/dialogs.h"
 #include "base/keys.h"
+#include "base/resultrecords.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
-#include "measure/results.h"
 #include "measure/resultstext.h"
 #include "state/init.h"
 

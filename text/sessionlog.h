@@ -36,7 +36,7 @@ inline bool Slogsavedok = false;
 
 // Opens a new log window and its file (with Option held, the options dialog first).
 void Makesessionlog();
-// Sessionlog is declared with the text windows.
+// Sessionlog is declared with the text windows' index (base/textwindowindex.h).
 void Diagnosticlog(const Str255& text);
 // An event line names its image only when it differs from the last one
 // named; after this the next event line names it whatever came before (a

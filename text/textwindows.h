@@ -1,68 +1,20 @@
 // Text windows: reports, listings, opened text files and the session log.
 // Each window holds one TextEdit record, a vertical and a horizontal scroll
 // bar and a Textinforec; the window's reference constant is a key into the
-// table of open records (Textinfoof), never a pointer.
+// table of open records (Textinfoof), never a pointer. The records, their
+// index and the services the floors below call are in base/textwindowindex.h.
 #pragma once
 #include <vector>
 
-#include "generated/menuitems.h"
+#include "base/textwindowindex.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/files/files.h"
 #include "platform/pstring.h"
 #include "platform/textedit/textedit.h"
 #include "platform/windows/windows.h"
 
-constexpr SInt16 kTextWindowKind = 98;
-constexpr SInt16 kMaxTextWindows = 20;   // MaxTextWindows
-constexpr SInt32 kMaxTextLength = 32767;  // what TextEdit holds
-constexpr SInt32 kTextBufCapacity = 32700;
-constexpr SInt16 kFirstTextWindowItem = Menu::Windows::BeforeTextWindows + 1;  // Windows-menu item of Index 1
-constexpr SInt16 kScrollBarWidth = 16;
-
-// One open text window.
-struct Textinforec {
-  WindowPtr Wptr = nullptr;
-  SInt16 Left = 0, Top = 0;        // screen place when made
-  SInt16 Width = 0, Height = 0;    // follow resizing
-  ControlHandle Hscroll = nullptr;
-  ControlHandle Vscroll = nullptr;
-  SInt16 Hpage = 0;                // view width in pixels
-  SInt16 Vpage = 0;                // whole lines in the view
-  TEHandle hTE = nullptr;          // its text: at most 32,767 characters
-  Str255 Title;
-  SInt16 Vrefnum = 0;              // 0: the text came from no file
-  FSSpec Fspec;                    // Emptyfspec while none
-  bool Changed = false;            // unsaved edits
-  bool Partial = false;            // holds only the head of a larger file
-  SInt16 Index = 0;                // 1..Ntextwindows; Windows-menu item Index + kFirstTextWindowItem - 1
-  SInt32 Key = 0;                  // the window's reference constant
-};
-using TextInfoPtr = Textinforec*;
-
-inline WindowPtr Textwindow[kMaxTextWindows + 1] = {};  // 1-based, by Index
-inline SInt16 Ntextwindows = 0;
-inline Textinforec* TextInfo = nullptr;        // the current text window, nil when none
-inline Textinforec* SessionLogInfo = nullptr;  // the session log, nil while it is not open
-inline ControlActionProcPtr Textscrollactionproc = nullptr;
-
-// The shared text buffer, allocated at start-up.
-inline Ptr Textbufp = nullptr;
-inline SInt32 Textbufsize = 0;
-
-inline bool SuppressLog = false;
-// True while a batch conversion runs.
-inline bool Batch = false;
-// While set, new text windows are made off the screen for callers that
-// place them themselves.
-inline bool SPMparWindow = false;
-
-// The record of a text window; nil for any other window or a closed one.
-Textinforec* Textinfoof(WindowPtr w);
-
-bool Makenewtextwindow(const Str255& title, SInt16 width, SInt16 height);
 void Inittextedit();
 void Setfontsize();
-void Updatescrollbars();
 void Scrolltext();
 void Scrollaction(ControlHandle control, ControlPartCode part);
 void Inserttext(const Str255& text, bool addcr);
@@ -78,17 +30,5 @@ void Activatetextwindow(WindowPtr w, bool activate);
 void Domousedownintext(WindowPtr w, Point where);
 void Dokeydownintext(char ch);
 void Showtextlinecol();
-// Selects the whole text of the current text window.
-void Selectalltext();
 // "L = nnn\rC = nnn" for an offset into text.
 Str255 Textlinecoltext(const char* text, SInt32 length, SInt32 offset);
-
-// The text-window part of closing a window: offers to save changes (not for
-// a partial text, not while Shift is held), then disposes of the window and
-// its record and closes the gap in Textwindow and the Windows menu.
-// 1: closed; 2: the user cancelled and the window stays open; 0: not a text window.
-SInt16 Closetextwindow(WindowPtr w);
-
-// Appends one line to the session log; nothing while no log is open or
-// logging is suppressed. See text/sessionlog.h.
-void Sessionlog(const Str255& event);

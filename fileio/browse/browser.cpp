@@ -33,7 +33,7 @@
 #include "importers/omicronscala/scala.h"
 #include "platform/events/events.h"
 #include "platform/windows/windows.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/comments.h"
 #include "text/folders.h"
 #include "text/logcontext.h"

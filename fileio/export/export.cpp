@@ -21,7 +21,7 @@
 #include "fileio/lutfiles.h"
 #include "fileio/save/save.h"
 #include "measure/plotexport.h"
-#include "measure/results.h"
+#include "base/resultrecords.h"
 #include "plots/plotwindow.h"
 #include "plots/linescans.h"
 #include "plots/profileplots.h"

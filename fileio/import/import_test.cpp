@@ -21,7 +21,7 @@
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "base/filespecs.h"
 #include "state/init.h"
 #include "text/textwindows.h"

@@ -22,11 +22,11 @@
 #include "fileio/identify/formattable.h"
 #include "fileio/tiff/tifftags.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "measure/outlines.h"
 #include "measure/readouts.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "display/selections.h"
 #include "fileio/filecommands.h"
 #include "fileio/identify/formattable.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "fileio/testing/fixture.h"
 #include "fileio/testing/tiffgen.h"
 #include "platform/navigation/testing/nav_driver.h"

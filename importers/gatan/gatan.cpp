@@ -16,7 +16,7 @@
 #include "fileio/open/displaysense.h"
 #include "importers/gatan/dm3tree.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 

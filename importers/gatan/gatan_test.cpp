@@ -17,7 +17,7 @@
 #include "fileio/info/getinfo.h"
 #include "fileio/testing/fixture.h"
 #include "importers/testing/gatangen.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -21,7 +21,7 @@
 #include "fileio/testing/fixture.h"
 #include "importers/testing/scalagen.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

@@ -14,7 +14,7 @@
 #include "importers/headertext/lookups.h"
 #include "importers/omicronscala/scala.h"
 #include "importers/readerframe.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "text/logcontext.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "importers/headertext/readershared.h"
 #include "importers/testing/samplesdir.h"
 #include "measure/calibration.h"
-#include "measure/compensation.h"
+#include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/script.h"

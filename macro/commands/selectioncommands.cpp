@@ -30,7 +30,7 @@
 #include "plots/drawobject.h"
 #include "shell/keydown.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/textwindows.h"
 
 namespace {

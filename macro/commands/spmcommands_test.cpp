@@ -30,7 +30,7 @@
 #include "macro/testing/macrotest.h"
 #include "measure/calibbar.h"
 #include "measure/calibration.h"
-#include "measure/importcalib.h"
+#include "fileio/import/importcalib.h"
 #include "measure/results.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/menus/testing/menu_driver.h"

@@ -27,7 +27,7 @@
 #include "shell/prefs.h"
 #include "state/settings.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 #include "base/numbers.h"
 

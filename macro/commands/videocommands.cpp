@@ -12,7 +12,7 @@
 #include "macro/interpreter.h"
 #include "macro/tokens.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 
 namespace {

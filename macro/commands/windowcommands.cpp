@@ -46,7 +46,7 @@
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
 #include "shell/filenew.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "text/print.h"
 #include "text/textfiles.h"
 #include "text/textwindows.h"

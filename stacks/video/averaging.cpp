@@ -22,7 +22,7 @@
 #include "measure/results.h"
 #include "platform/events/events.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 
 namespace {

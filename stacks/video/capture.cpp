@@ -31,7 +31,7 @@
 #include "platform/video/framesource.h"
 #include "platform/windows/windows.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 
 namespace {
 

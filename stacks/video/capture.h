@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/picinfo.h"
+#include "display/stackservices.h"  // Grablivepasteframe
 #include "platform/types.h"
 
 // The image record's kind of source for the live Camera window.
@@ -78,10 +79,6 @@ void Flatfieldcorrect();
 // into dst: live paste and other users of a single frame. False (with the
 // reason in the Info window) when no source is there.
 bool Grabonevideoframe(UInt8* dst, SInt32 rowBytes, SInt16 width, SInt16 height);
-// Live paste's frame: one fresh frame of the chosen source (opened when it
-// is not) in Fgport, an 8-bit off-screen world of Fgwidth x Fgheight that the
-// paste copies from. False when no source gives a frame.
-bool Grablivepasteframe();
 
 void Averageframes();
 bool Doaveragingoptions();

@@ -31,7 +31,7 @@
 #include "display/closing.h"
 #include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "measure/results.h"
 #include "plots/histogram.h"
 #include "plots/histogramcommand.h"

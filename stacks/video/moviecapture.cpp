@@ -33,7 +33,7 @@
 #include "plots/plotwindow.h"
 #include "state/settings.h"
 #include "stacks/stackcommands.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/colourframe.h"
 

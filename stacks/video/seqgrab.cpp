@@ -42,7 +42,7 @@
 #include "state/init.h"
 #include "state/settings.h"
 #include "shell/shell.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/colourframe.h"
 #include "text/textwindows.h"

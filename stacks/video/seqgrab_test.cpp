@@ -43,7 +43,7 @@
 #include "shell/shell.h"
 #include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "display/titles.h"
 #include "platform/video/framesource.h"
 #include "state/settings.h"
-#include "stacks/stackservices.h"
+#include "display/stackservices.h"
 #include "stacks/video/capture.h"
 #include "base/keys.h"
 #include "platform/windows/windows.h"

@@ -1,6 +1,8 @@
 // Background compensation: the switches (state/compensationsettings.h) that
 // the compensation commands set and the raw import reads, their suppression
 // around a load, and the compensation type of an image and its title suffix.
+// Declared here, below the readers and the import that call them; defined in
+// measure/compensation.cpp.
 #pragma once
 #include "display/picinfo.h"
 #include "platform/pstring.h"

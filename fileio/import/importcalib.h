@@ -1,10 +1,11 @@
 // How a reader finishes an image: the pixel size, Z scale and units it put
 // into the record become the image's spatial scale and density
 // calibration; the compensation the import applied goes into the title;
-// Set Z Scale; the tilt and surface normal of three clicked points.
+// Set Z Scale; the tilt and surface normal of three clicked points. Declared
+// here, below the readers that call them; defined in measure/importcalib.cpp.
 #pragma once
 
-#include "measure/compensation.h"  // Setcomptype
+#include "fileio/import/compensation.h"  // Setcomptype
 #include "platform/pstring.h"
 #include "platform/types.h"
 
