@@ -443,7 +443,9 @@ void Displaypowerspectrum(const single* data) {
       thread_local std::vector<UInt8> line;
       line.resize(size_t(n));
       UInt8* v = line.data();
-      levels.map(powers(r), v, n);
+      // The loop, not the gathers: with the table in the first cache, the
+      // gathers took 36 ms to the loop's 31.5 ms for a side of 4096 here.
+      levels.map(powers(r), v, n, false);
       UInt8* out = rowof(p, (r + n - h) % n);
       std::memcpy(out, v + h, size_t(n - h));
       std::memcpy(out + (n - h), v, size_t(h));
