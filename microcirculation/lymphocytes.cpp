@@ -8,9 +8,6 @@
 
 namespace {
 
-// Roundaway held to the 16-bit range of a cell's column and velocity.
-SInt16 roundaway16(double x) { return SInt16(std::clamp(Roundaway(x), -32768, 32767)); }
-
 std::string rightAligned(long v, int width) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%*ld", width, v);
@@ -86,7 +83,7 @@ void Lymphtracks::trackframe(SInt32 f, std::vector<Cellcentre> particles) {
   at(f, 0);  // the frame exists even with no cell
   std::vector<SInt32> cellof(size_t(n) + 1, 0);
   const auto rounded = [&](SInt32 p) {
-    return Cellposition{roundaway16(particles[size_t(p - 1)].y), roundaway16(particles[size_t(p - 1)].x)};
+    return Cellposition{Roundaway16(particles[size_t(p - 1)].y), Roundaway16(particles[size_t(p - 1)].x)};
   };
   if (f == 1) {
     numcells_ = std::min(n, kMaxlfacells);
@@ -159,8 +156,8 @@ void Lymphtracks::fillgaps(SInt32 f) {
       if (!gap || xb <= 0 || xn <= 0) continue;
       const double step = double(xb - xn) / (g + 1);
       for (SInt32 j = f - g; j <= f - 1; ++j) {
-        at(j, k).col = roundaway16(position(j - 1, k).col - step);
-        setvel(j, k, roundaway16(direction_ == 0 ? -step : step));
+        at(j, k).col = Roundaway16(position(j - 1, k).col - step);
+        setvel(j, k, Roundaway16(direction_ == 0 ? -step : step));
       }
     }
 }

@@ -241,8 +241,7 @@ void Labelvessel(SInt16 v) {
   const Mcapoint& c = ves.CentrePoint[size_t(k)];
   PicInfo* const keep = Info;
   Info = Mcavessinfo;
-  const auto at = [](double u) { return SInt16(std::clamp(Roundaway(u), -32768, 32767)); };
-  Drawtextstring(Str255(std::to_string(v)), Point{at(c.y), at(c.x)}, 1);
+  Drawtextstring(Str255(std::to_string(v)), Point{Roundaway16(c.y), Roundaway16(c.x)}, 1);
   Info = keep;
 }
 
