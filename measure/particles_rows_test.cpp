@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/ports.h"
 #include "base/infowindow.h"
+#include "base/testing/infoshown.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/testing/images.h"
@@ -28,20 +29,6 @@ class ParticleRows : public ::testing::Test {
   void SetUp() override { Startprogram(); }
   void TearDown() override { Stopprogram(); }
 };
-
-// The Info window's pixels, to compare what the analysis showed with a text
-// shown for reference.
-std::vector<UInt32> infopixels() {
-  Rect r;
-  Getwindowrect(Infowindow, r);
-  PixMapHandle pm = QDScreenPixMap();
-  std::vector<UInt32> px;
-  for (SInt16 y = r.top; y < r.bottom; ++y) {
-    const auto* row = reinterpret_cast<const UInt32*>((**pm).baseAddr + SInt64(y) * ((**pm).rowBytes & 0x3FFFFFFF));
-    px.insert(px.end(), row + r.left, row + r.right);
-  }
-  return px;
-}
 
 TEST_F(ParticleRows, ParticlesBeyondTheTableAreSaidInTheCountAndTheTable) {
   ASSERT_EQ(MaxMeasLong, 2048);  // start-up's table
@@ -71,12 +58,10 @@ TEST_F(ParticleRows, ParticlesBeyondTheTableAreSaidInTheCountAndTheTable) {
                   (Mcount > 0 && UnsavedResults ? "alert click 1\n" : "") +
                   "menu Analyze > Analyze Particles...\ndialog click 1\n");
     Play();
-    const std::vector<UInt32> shown = infopixels();
     const int rows = std::min(c.n, 2048), rowless = c.n - rows;
     std::string count = "Count = " + std::to_string(c.n);
     if (rowless > 0) count += "\r" + std::to_string(rowless) + " have no row: the table holds 2048";
-    Showmessage(Str255(count));
-    EXPECT_TRUE(infopixels() == shown) << what << ": the Info window shows " << count;
+    EXPECT_TRUE(Infowindowshows(Str255(count))) << what << ": the Info window shows " << count;
     // The table shown and saved.
     drive::Script("menu Analyze > Show Results\nfile " + saved + "\nmenu File > Save As...\n");
     Play();

@@ -1,4 +1,5 @@
 #include "measure/readouts.h"
+#include "base/testing/infoshown.h"
 
 #include <gtest/gtest.h>
 
@@ -33,30 +34,20 @@ class ReadoutTest : public ::testing::Test {
     DisposeWindow(Infowindow);
     Infowindow = nullptr;
   }
-  // The Info window's pixels, to tell whether a read-out drew anything.
-  static std::vector<UInt32> infoPixels() {
-    Rect r;
-    GetWindowBounds(Infowindow, kWindowContentRgn, &r);
-    PixMap& pm = **QDScreenPixMap();
-    std::vector<UInt32> v;
-    for (SInt32 y = r.top; y < r.bottom; ++y)
-      for (SInt32 x = r.left; x < r.right; ++x) v.push_back(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x]);
-    return v;
-  }
 };
 
 TEST_F(ReadoutTest, LabelsAreDrawnOnceAndPlaceTheValues) {
   Drawlabels("  X:", "  Y:", "Val:");
   EXPECT_EQ(Xlabel.view(), "  X:");
   EXPECT_GT(Xvalueloc, Infohstart);
-  const std::vector<UInt32> drawn = infoPixels();
+  const std::vector<UInt32> drawn = Infowindowpixels();
   const UInt64 generation = QDScreenGeneration();
   Drawlabels("  X:", "  Y:", "Val:");
   EXPECT_EQ(QDScreenGeneration(), generation);  // the same labels: nothing drawn
   // An empty first label keeps the labels and draws them again.
   Drawlabels("", "", "");
   EXPECT_EQ(Xlabel.view(), "  X:");
-  EXPECT_EQ(infoPixels(), drawn);
+  EXPECT_EQ(Infowindowpixels(), drawn);
 }
 
 TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
@@ -70,14 +61,14 @@ TEST_F(ReadoutTest, TheMouseOverAnImageShowsPositionAndValue) {
   GetWindowBounds(p->Wptr, kWindowContentRgn, &content);
   Trackinforeadout(MakePoint(SInt16(content.top + 10), SInt16(content.left + 20)));
   EXPECT_EQ(Zlabel.view(), "Val:");
-  const std::vector<UInt32> first = infoPixels();
+  const std::vector<UInt32> first = Infowindowpixels();
   // Cleared (as Show Results clears it), the same place is shown again.
   Clearinfowindow();
-  EXPECT_NE(infoPixels(), first);
+  EXPECT_NE(Infowindowpixels(), first);
   Trackinforeadout(MakePoint(SInt16(content.top + 10), SInt16(content.left + 20)));
-  EXPECT_EQ(infoPixels(), first);
+  EXPECT_EQ(Infowindowpixels(), first);
   Trackinforeadout(MakePoint(SInt16(content.top + 11), SInt16(content.left + 20)));
-  EXPECT_NE(infoPixels(), first);  // another row, another read-out
+  EXPECT_NE(Infowindowpixels(), first);  // another row, another read-out
   // An FFT image shows frequencies; uncalibrated it asks for 3 decimals.
   p->isFFT = true;
   Precx = 2;
@@ -109,7 +100,7 @@ TEST_F(ReadoutTest, AMissingSampleReadsAsMissing) {
     Generatevalues();
     Clearinfowindow();
     Trackinforeadout(at);
-    return infoPixels();
+    return Infowindowpixels();
   };
   const std::vector<UInt32> value = readout(0, -0.5), missing = readout(1, -0.5), other = readout(1, -2);
   EXPECT_NE(missing, value);
@@ -127,9 +118,9 @@ TEST_F(ReadoutTest, TheHistogramWindowShowsLevelAndCount) {
   Trackinforeadout(MakePoint(150, SInt16(400 + 30)));
   EXPECT_EQ(Xlabel.view(), "Level:");
   EXPECT_EQ(Ylabel.view(), "Count:");
-  const std::vector<UInt32> at30 = infoPixels();
+  const std::vector<UInt32> at30 = Infowindowpixels();
   Trackinforeadout(MakePoint(150, SInt16(400 + 31)));
-  EXPECT_NE(infoPixels(), at30);
+  EXPECT_NE(Infowindowpixels(), at30);
   DisposeWindow(w);
   Histogram[30] = 0;
   HistoMag = mag;
@@ -152,7 +143,7 @@ TEST_F(ReadoutTest, AGradientStackShowsTheDirectionFromItsSecondSlice) {
   auto line4 = [&] {
     Rect r;
     GetWindowBounds(Infowindow, kWindowContentRgn, &r);
-    const std::vector<UInt32> all = infoPixels();
+    const std::vector<UInt32> all = Infowindowpixels();
     const SInt32 w = r.right - r.left;
     const SInt32 top = Infovstart + 2 * Vlocspacing + 2, bottom = Infovstart + 3 * Vlocspacing + 2;
     return std::vector<UInt32>(all.begin() + top * w, all.begin() + bottom * w);
@@ -177,12 +168,12 @@ TEST_F(ReadoutTest, AGradientStackShowsTheDirectionFromItsSecondSlice) {
 
 TEST_F(ReadoutTest, OneValueWithoutCalibrationShowsOnlyTheRawValue) {
   Drawlabels("Val:", "", "");
-  const std::vector<UInt32> before = infoPixels();
+  const std::vector<UInt32> before = Infowindowpixels();
   Show1value(12, kNoCalibratedValue);
-  const std::vector<UInt32> raw = infoPixels();
+  const std::vector<UInt32> raw = Infowindowpixels();
   EXPECT_NE(raw, before);
   Show1value(12, 3.5);
-  EXPECT_NE(infoPixels(), raw);
+  EXPECT_NE(Infowindowpixels(), raw);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "polarisation/masks.h"
+#include "base/testing/infoshown.h"
 #include "display/testing/images.h"
 
 #include <gtest/gtest.h>
@@ -139,17 +140,6 @@ TEST_F(Masks, TheThresholdToolTakesAPercentageKey) {
   EXPECT_EQ(Slicebytes(k, 5)[120], 0) << "240 lies below the new threshold";
 }
 
-// The Info window's pixels as the screen shows them.
-std::vector<UInt32> infoPixels() {
-  Rect r;
-  GetWindowBounds(Infowindow, kWindowContentRgn, &r);
-  PixMap& pm = **QDScreenPixMap();
-  std::vector<UInt32> v;
-  for (SInt32 y = r.top; y < r.bottom; ++y)
-    for (SInt32 x = r.left; x < r.right; ++x) v.push_back(reinterpret_cast<UInt32*>(pm.baseAddr + size_t(y) * pm.rowBytes)[x]);
-  return v;
-}
-
 // While the threshold tool runs, the Info window reads out what lies under
 // the mouse: the level and its count over the histogram, the level and its
 // colour over the LUT window, the position and value over the stack; each
@@ -166,7 +156,7 @@ TEST_F(Masks, TheThresholdToolReadsWhatLiesUnderTheMouse) {
   // Each look compares the Info window with the routine's own drawing of what
   // should be there.
   RegisterScriptVerb("look", [&](const ScriptVerbCall& call) -> std::string {
-    const std::vector<UInt32> shown = infoPixels();
+    const std::vector<UInt32> shown = Infowindowpixels();
     Seen s{Xlabel.str(), Ylabel.str(), false};
     const int what = std::stoi(call.rest);
     PicInfo* keep = Info;
@@ -175,7 +165,7 @@ TEST_F(Masks, TheThresholdToolReadsWhatLiesUnderTheMouse) {
     else if (what == 1) Showrgbvalues(77);
     else Show3values(5, 3, (3 * W + 5) * 2);
     Info = keep;
-    s.same = infoPixels() == shown;
+    s.same = Infowindowpixels() == shown;
     seen.push_back(s);
     return "";
   });

@@ -7,13 +7,11 @@
 #include "base/ports.h"
 #include "platform/quickdraw/quickdraw.h"
 
-namespace {
-
-std::vector<UInt32> infopixels() {
+std::vector<std::uint32_t> Infowindowpixels() {
   Rect r;
   Getwindowrect(Infowindow, r);
   PixMapHandle pm = QDScreenPixMap();
-  std::vector<UInt32> px;
+  std::vector<std::uint32_t> px;
   for (SInt16 y = r.top; y < r.bottom; ++y) {
     const auto* row = reinterpret_cast<const UInt32*>((**pm).baseAddr + SInt64(y) * ((**pm).rowBytes & 0x3FFFFFFF));
     px.insert(px.end(), row + r.left, row + r.right);
@@ -21,10 +19,8 @@ std::vector<UInt32> infopixels() {
   return px;
 }
 
-}  // namespace
-
 bool Infowindowshows(const Str255& text) {
-  const std::vector<UInt32> shown = infopixels();
+  const std::vector<std::uint32_t> shown = Infowindowpixels();
   Showmessage(text);
-  return infopixels() == shown;
+  return Infowindowpixels() == shown;
 }
