@@ -25,6 +25,7 @@
 #include "measure/results.h"
 #include "plots/plotwindow.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const std::vector<UInt8>& relief() {
 
 PicInfo* image() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Setdefaultsettings();

@@ -12,13 +12,15 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/closing.h"
+#include "display/records.h"
 
 namespace {
 
 constexpr SInt16 kSide = 256;
 
 PicInfo* fundus() {
-  static PicInfo* p = [] {
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = [] {
     if (!Startbenchprogram() || !Newpicwindow("fundus", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

@@ -36,6 +36,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void drain() {
 // The program as start-up leaves it, with one shown image of the relief.
 PicInfo* shownImage() {
   static PicInfo* image = nullptr;
-  if (image) return image;
+  if (Infoexists(image)) return image;
   static HeadlessFrontEnd frontEnd(1280, 1024);
   SetFrontEnd(&frontEnd);
   static const auto dir = std::filesystem::temp_directory_path() / ("orvane_cmdbench_" + std::to_string(getpid()));

@@ -10,12 +10,13 @@
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "platform/windows/windows.h"
+#include "display/records.h"
 
 namespace {
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Picleft = Picbaseleft = 0;

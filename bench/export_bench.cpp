@@ -13,6 +13,7 @@
 #include "fileio/export/textexport.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
+#include "display/records.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::string kPlainPath = kPath + ".bytes";
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (!p) p = Makebenchimage(kSide, [](int x, int y) { return char((x * 7 + y * 13) & 0xFF); });
+  if (!Infoexists(p)) p = Makebenchimage(kSide, [](int x, int y) { return char((x * 7 + y * 13) & 0xFF); });
   return p;
 }
 

@@ -21,7 +21,8 @@ namespace {
 constexpr SInt16 kSide = 256;
 
 PicInfo* fibres() {
-  static PicInfo* p = [] {
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = [] {
     if (!Startbenchprogram() || !Newpicwindow("fibres", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

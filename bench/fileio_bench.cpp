@@ -17,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
 #include "text/logcontext.h"
+#include "display/records.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ const std::string kPlainPath = kPath + ".bytes";
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (!p) p = Makebenchimage(kSide, [](int x, int y) { return char((x ^ y) & 0xFF); });
+  if (!Infoexists(p)) p = Makebenchimage(kSide, [](int x, int y) { return char((x ^ y) & 0xFF); });
   return p;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "spm/hough.h"
+#include "display/records.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ constexpr SInt16 kRadius = 20;
 
 // Rings of radius 20 on a grid, one pixel wide: an edge image.
 PicInfo* edgeImage() {
-  static PicInfo* p = [] {
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = [] {
     QDInitScreen(1400, 1100);
     Initnoinfo();
     Setdefaultsettings();

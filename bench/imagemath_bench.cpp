@@ -25,6 +25,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -63,7 +64,9 @@ struct Mathimages {
 };
 
 Mathimages& images() {
-  static Mathimages m = [] {
+  static Mathimages m;
+  // Made again when a benchmark in between closed the windows.
+  if (!m.ok || !Infoexists(m.a) || !Infoexists(m.b) || !Infoexists(m.out)) m = [] {
     Mathimages r;
     if (!start()) return r;
     if (!Newpicwindow("a", kSide, kSide)) return r;

@@ -18,6 +18,7 @@
 #include "polarisation/kestrasettings.h"
 #include "display/slicepixels.h"
 #include "state/settings.h"
+#include "display/records.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void BM_QuadFitAllOfPrestack(benchmark::State& state) {
   }
   static PicInfo* pre = nullptr;
   static PicInfo *az = nullptr, *inc = nullptr, *chi = nullptr;
-  if (!pre) {
+  if (!Infoexists(pre) || !Infoexists(az) || !Infoexists(inc) || !Infoexists(chi)) {
     const auto& d = rotations();
     if (!Newpicwindow("bench.prestack", kSide, kSide) || !Makestackfromwindow()) {
       state.SkipWithError("no prestack window");

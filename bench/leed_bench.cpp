@@ -20,6 +20,7 @@
 #include "display/stacks.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "state/settings.h"
+#include "display/records.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void drawframe(int e) {
 
 PicInfo* stack() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Picleft = Picbaseleft = 0;

@@ -14,12 +14,13 @@
 #include "platform/windows/windows.h"
 #include "plots/histogramcommand.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Resetsyswindows();

@@ -16,6 +16,7 @@
 #include "display/stacks.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcastabilise.h"
+#include "display/records.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ struct Video {
 };
 
 Video& video() {
-  static Video v = [] {
+  static Video v;
+  // Made again when a benchmark in between closed its window.
+  if (!Infoexists(v.p)) v = [] {
     Video out;
     if (!Startbenchprogram() || !Newpicwindow("clip", kW, kH)) return out;
     PicInfo* p = Info;

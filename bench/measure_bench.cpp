@@ -21,6 +21,7 @@
 #include "measure/results.h"
 #include "platform/windows/windows.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr SInt16 kSide = 4096;
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Setdefaultsettings();

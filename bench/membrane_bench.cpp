@@ -12,6 +12,7 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/selections.h"
+#include "display/records.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ constexpr SInt32 kPoints = 1000;
 constexpr SInt16 kHalf = 7;
 
 PicInfo* gfpimage() {
-  static PicInfo* p = [] {
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = [] {
     if (!Startbenchprogram() || !Newpicwindow("gfp", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

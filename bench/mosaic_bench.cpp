@@ -24,6 +24,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr SInt32 kTile = 512, kGrid = 4, kOverlap = 64;
 
 PicInfo* tilestack() {
   static PicInfo* stack = nullptr;
-  if (stack) return stack;
+  if (Infoexists(stack)) return stack;
   static HeadlessFrontEnd frontEnd(1280, 1024);
   SetFrontEnd(&frontEnd);
   static const auto dir = std::filesystem::temp_directory_path() / ("orvane_mosaicbench_" + std::to_string(getpid()));

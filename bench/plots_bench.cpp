@@ -20,6 +20,7 @@
 #include "plots/lineprofiles.h"
 #include "plots/plotwindow.h"
 #include "shell/shell.h"
+#include "display/records.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ PicInfo* makeImage(SInt16 w, SInt16 h) {
 }
 
 PicInfo* profileImage() {
-  static PicInfo* p = makeImage(4200, 64);
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = makeImage(4200, 64);
   return p;
 }
 
 PicInfo* bigImage() {
-  static PicInfo* p = makeImage(kSide, kSide);
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = makeImage(kSide, kSide);
   return p;
 }
 

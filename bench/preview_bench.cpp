@@ -23,6 +23,7 @@
 #include "shell/shell.h"
 #include "stacks/video/capture.h"
 #include "stacks/video/seqgrab.h"
+#include "base/resultrecords.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void usePrivatePrefs() {
 void closeLeftovers() {
   Readerbench::closeEverything();
   if (SessionLogInfo) SessionLogInfo->Changed = false;
+  UnsavedResults = false;  // a measuring benchmark's table would be asked about
 }
 
 void BM_Livepreview640x480(benchmark::State& state) {
@@ -85,6 +87,9 @@ void BM_Livepreview640x480(benchmark::State& state) {
   closeLeftovers();
   while (Mainlooppass()) {
   }
+  // The preview's window lives on this benchmark's screen: it goes with it,
+  // or the next benchmark's idle pass would draw into a screen that is gone.
+  Closeseqgrabbersession();
   SetFrontEnd(nullptr);
 }
 BENCHMARK(BM_Livepreview640x480)->Unit(benchmark::kMillisecond)->Iterations(kPasses);

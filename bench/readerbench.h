@@ -46,10 +46,11 @@ struct Readerbench {
   std::unique_ptr<HeadlessFrontEnd> screen = std::make_unique<HeadlessFrontEnd>(1400, 1100);
   std::string dir, path;
   SInt64 bytes = 0;
+  bool keepLevelling = false;
   // keepLevelling: time the open with start-up's load-time compensation in
   // force, as a user's first open has it, instead of the raw open.
   Readerbench(const std::string& name, const std::vector<uint8_t>& file, bool keepLevelling = false)
-      : dir("/tmp/orvane_reader_bench_" + std::to_string(getpid())), path(dir + "/" + name) {
+      : dir("/tmp/orvane_reader_bench_" + std::to_string(getpid())), path(dir + "/" + name), keepLevelling(keepLevelling) {
     mkdir(dir.c_str(), 0755);
     setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     setenv("XDG_DATA_HOME", dir.c_str(), 1);
@@ -140,6 +141,14 @@ struct Readerbench {
     }
     return closed;
   }
+  // This record's screen and load-time levelling again, whatever a benchmark
+  // run in between set (another front end, start-up's defaults): the windows
+  // it left are closed on the screen they were made on first.
+  void resume() {
+    closeEverything();
+    if (CurrentFrontEnd() != screen.get()) SetFrontEnd(screen.get());
+    if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+  }
   // File > Open of the file as it is, whatever it opens as (images, curves,
   // text), each alert given its default at once; false, with the reason in
   // the state, when nothing opened or the open waited for a person (no keys
@@ -150,6 +159,7 @@ struct Readerbench {
       state.SkipWithError("no file spec");
       return false;
     }
+    resume();
     SetAlertsAnsweredAtOnce(true);
     static const std::vector<ScriptAction> answers;  // none
     auto openOnce = [&]() -> int {
@@ -217,7 +227,7 @@ struct Readerbench {
     const double readSeconds = readTotal / 20;
     double openTotal = 0;
     // The windows an earlier benchmark left would count as this open's.
-    closeEverything();
+    resume();
     for (auto _ : state) {
       const auto t0 = std::chrono::steady_clock::now();
       Doopen(spec);

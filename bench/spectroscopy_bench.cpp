@@ -17,6 +17,7 @@
 #include "platform/frontend/script.h"
 #include "plots/spectroscopy.h"
 #include "shell/tracking.h"
+#include "display/records.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ Readerbench& program() {
 
 // The program with the scan open and its spectra loaded.
 PicInfo* opened() {
-  static PicInfo* image = [] {
+  static PicInfo* image = nullptr;
+  if (!Infoexists(image)) image = [] {
     Readerbench& p = program();
     write(p.dir + "/grid_tp1.dat", omspmgen::Param(scan()));
     write(p.dir + "/grid_ts1.dat", omspmgen::Spectra(scan()));

@@ -18,13 +18,15 @@
 #include "shell/shell.h"
 #include "spm/compensate.h"
 #include "spm/roughness.h"
+#include "display/records.h"
 
 namespace {
 
 constexpr SInt16 kSide = 4096;
 
 PicInfo* bigImage() {
-  static PicInfo* p = [] {
+  static PicInfo* p = nullptr;
+  if (!Infoexists(p)) p = [] {
     QDInitScreen(1400, 1100);
     Initnoinfo();
     Setdefaultsettings();

@@ -32,7 +32,7 @@ void screen() {
 
 PicInfo* canvas() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   screen();
   UndoMax = 1;
   BufferSize = 4096 * 4096;

@@ -13,6 +13,7 @@
 #include "display/rgb.h"
 #include "display/zoom.h"
 #include "platform/windows/windows.h"
+#include "display/records.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ BENCHMARK(BM_Rgbto8bit)->Unit(benchmark::kMillisecond);
 
 PicInfo* window() {
   static PicInfo* p = nullptr;
-  if (p) return p;
+  if (Infoexists(p)) return p;
   QDInitScreen(1400, 1100);
   Initnoinfo();
   Picleft = Picbaseleft = 0;
