@@ -156,6 +156,20 @@ const Placement kPlacements[] = {
     {"turned", [](Pt p) { return Pt{180 + (p.y - 140), 140 - (p.x - 180)}; }},
 };
 
+// The test outline of n corners in one winding and placement, and the words
+// that name the case (ending as said).
+std::vector<Pt> placedoutline(int n, bool concave, bool reversed, const Placement& pl) {
+  std::vector<Pt> v = outline(n, concave, 180, 140, 100);
+  if (reversed) std::reverse(v.begin(), v.end());
+  for (Pt& p : v) p = pl.map(p);
+  return v;
+}
+std::string casename(int n, bool concave, bool reversed, const char* ending, const Placement& pl,
+                     const std::vector<Pt>& v) {
+  return std::to_string(n) + (concave ? " concave" : " convex") + (reversed ? " clockwise" : " anticlockwise") +
+         ending + ", " + pl.name + " " + text(v);
+}
+
 TEST_F(PolygonTool, EveryOutlineKeepsItsCornersInTheOrderClicked) {
   drive::Script("tool 5\n");
   Play();
@@ -166,13 +180,9 @@ TEST_F(PolygonTool, EveryOutlineKeepsItsCornersInTheOrderClicked) {
       for (bool reversed : {false, true})
         for (End end : {End::StartBox, End::DoubleClick})
           for (const Placement& pl : kPlacements) {
-            std::vector<Pt> v = outline(n, concave, 180, 140, 100);
-            if (reversed) std::reverse(v.begin(), v.end());
-            for (Pt& p : v) p = pl.map(p);
-            const std::string what = std::to_string(n) + (concave ? " concave" : " convex") +
-                                     (reversed ? " clockwise" : " anticlockwise") +
-                                     (end == End::StartBox ? " closed in the start box" : " closed by a double click") +
-                                     ", " + pl.name + " " + text(v);
+            const std::vector<Pt> v = placedoutline(n, concave, reversed, pl);
+            const std::string what = casename(
+                n, concave, reversed, end == End::StartBox ? " closed in the start box" : " closed by a double click", pl, v);
             clickoutline(v, end);
             ASSERT_TRUE(img->RoiShowing) << what;
             ASSERT_EQ(img->RoiType, kRoiPolygon) << what;
@@ -238,13 +248,9 @@ TEST_F(PolygonTool, SegmentedLinesFollowTheVerticesAsClicked) {
       for (bool reversed : {false, true})
         for (End end : {End::DoubleClick, End::LeaveWindow})
           for (const Placement& pl : kPlacements) {
-            std::vector<Pt> v = outline(n, concave, 180, 140, 100);
-            if (reversed) std::reverse(v.begin(), v.end());
-            for (Pt& p : v) p = pl.map(p);
-            const std::string what = std::to_string(n) + (concave ? " concave" : " convex") +
-                                     (reversed ? " clockwise" : " anticlockwise") +
-                                     (end == End::DoubleClick ? " ended by a double click" : " ended outside") +
-                                     ", " + pl.name + " " + text(v);
+            const std::vector<Pt> v = placedoutline(n, concave, reversed, pl);
+            const std::string what = casename(
+                n, concave, reversed, end == End::DoubleClick ? " ended by a double click" : " ended outside", pl, v);
             clickoutline(v, end);
             ASSERT_TRUE(img->RoiShowing) << what;
             ASSERT_EQ(img->RoiType, kRoiSegmentedLine) << what;
