@@ -274,9 +274,11 @@ Ptr Getimagememory(PicInfo* prev) {
     HLock(h);
     return *h;
   }
+  // The image in front again before the alert: windows drawn while it is up
+  // (the map, the tools) read Info.
   if (p != NoInfo) delete p;
-  Putmemoryalert();
   Info = prev;
+  Putmemoryalert();
   return nullptr;
 }
 

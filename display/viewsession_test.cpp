@@ -5,7 +5,9 @@
 #include <string>
 
 #include "display/displayglobals.h"
+#include "base/infowindow.h"
 #include "display/drawing.h"
+#include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/records.h"
 #include "display/roislots.h"
@@ -16,6 +18,7 @@
 #include "display/zoom.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/memory/memory.h"
 #include "shell/menubar.h"
 #include "shell/testing/start.h"
 
@@ -106,6 +109,45 @@ TEST(ViewSession, ZoomScrollZoomWindowFlipRgbAndSlotThree) {
   EXPECT_NEAR((z->SrcRect.left + z->SrcRect.right) / 2.0, x, 1.0);
   EXPECT_NEAR((z->SrcRect.top + z->SrcRect.bottom) / 2.0, y, 1.0);
   drive::Screenshot(dir + "/view-zoomwindow.png");
+  Stopprogram();
+}
+
+// File > New of an image larger than the memory left says so and leaves the
+// image that was in front in front; the windows drawn while the alert is up
+// (the map, the colour table and the images under the dialog) read that
+// image, not the record given up with the pixels.
+TEST(ViewSession, ANewImageBeyondTheMemoryLeftLeavesTheImageInFront) {
+  Startprogram();
+  ASSERT_TRUE(Newpicwindow("small", 64, 64));
+  PicInfo* small = Info;
+  // The floating windows where the New dialog will stand, as a person may
+  // have put them: the dialog's leaving gives them updates while the alert is up.
+  drive::Script("menu Windows > Tools\nmenu Windows > Map\n");
+  Play();
+  const Rect screen = (**QDScreenPixMap()).bounds;
+  for (WindowPtr w : {Toolwindow, Mapwindow}) {
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(IsWindowVisible(w));
+    MoveWindow(w, SInt16(screen.right / 2 - 150), SInt16(screen.bottom / 2 - 70), false);
+  }
+  Play();
+  struct Budget {
+    Budget() { SetMemoryBudget(MemoryInUse() + (8 << 20)); }
+    ~Budget() { SetMemoryBudget(0); }
+  } budget;
+  drive::Script(
+      "menu File > New...\n"
+      "dialog type 6 4000\n"
+      "dialog type 7 4000\n"
+      "dialog type 8 big\n"
+      "dialog click 1\n"
+      "wait 2\n"
+      "alert click 1\n"
+      "wait 2\n");
+  Play();
+  EXPECT_EQ(Npics, 1);
+  EXPECT_EQ(Info, small);
+  EXPECT_EQ(Findpicinfo("big"), NoInfo);
   Stopprogram();
 }
 
