@@ -19,7 +19,12 @@ bool isEventPoll(PollKind kind) {
 
 }  // namespace
 
-HeadlessFrontEnd::HeadlessFrontEnd(SInt16 width, SInt16 height) { QDInitScreen(width, height); }
+// The screen is made as a window front end makes it on a resize: windows
+// already open are told, so that their ports leave the buffer it replaces.
+HeadlessFrontEnd::HeadlessFrontEnd(SInt16 width, SInt16 height) {
+  QDInitScreen(width, height);
+  ScreenResized(width, height);
+}
 
 HeadlessFrontEnd::Aspect HeadlessFrontEnd::aspectOf(const ScriptAction& a) {
   switch (a.kind) {

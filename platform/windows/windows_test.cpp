@@ -81,6 +81,22 @@ class WindowsTest : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------- FindWindow
+// A second front end makes a new screen while a window is open (as a
+// resize does): the window draws into the new screen, not the freed one.
+TEST_F(WindowsTest, AWindowOpenWhenANewScreenIsMadeDrawsOnTheNewOne) {
+  WindowPtr w = make(MakeRect(100, 120, 180, 260));
+  drainEvents();
+  for (auto size : {std::pair<SInt16, SInt16>{800, 600}, {640, 480}}) {
+    HeadlessFrontEnd other(size.first, size.second);
+    SetPort(w);
+    const Rect r = MakeRect(10, 20, 30, 60);
+    PaintRect(&r);
+    EXPECT_EQ(screenPixel(120 + 30, 100 + 15) & 0xFFFFFFu, 0u) << size.first;
+    EXPECT_EQ(screenPixel(120 + 5, 100 + 5) & 0xFFFFFFu, 0xFFFFFFu) << size.first;
+  }
+  DisposeWindow(w);
+}
+
 TEST_F(WindowsTest, FindWindowAnswersThePartAtEachEdge) {
   // Back: a zoomable document, inactive, partly covered by the front one.
   WindowPtr back = make(MakeRect(100, 50, 300, 350), zoomDocProc);
