@@ -4,6 +4,7 @@
 // line profile.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchstart.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -72,27 +73,23 @@ const std::vector<UInt8>& relief() {
   return bytes;
 }
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* image() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
+  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
   Setdefaultsettings();
   Updatefitellipse();
   Initmeasure();
   MaxMeasLong = 100000;
   Allocateresultarrays();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
   if (!Newpicwindow("particles", kSide, kSide)) return nullptr;
   p = Info;
   Undobufsize = Clipbufsize = p->ImageSize;
   Undobuf = NewPtr(p->ImageSize);
   // The Info window shows the count as the run goes.
   const Rect r = MakeRect(700, 0, 700 + Rheight, Rwidth);
-  Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (!Infowindow) Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
   return p;
 }
 

@@ -11,11 +11,7 @@ namespace {
 Readerbench& program() {
   static Readerbench p("scan.rd", picturegen::Apd(4096));
   // The plot reaches its image window through the clipboard buffer.
-  static const bool buffers = [] {
-    Allocatebuffers();
-    return true;
-  }();
-  (void)buffers;
+  p.settings = Benchbuffers;
   return p;
 }
 

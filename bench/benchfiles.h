@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -14,10 +15,8 @@
 // A side x side image window titled "bench" whose pixel at (x, y) is
 // pattern(x, y); nullptr when the window could not be made.
 inline PicInfo* Makebenchimage(int side, char (*pattern)(int x, int y)) {
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  static int screen = 0;
+  Benchscreen(screen);
   if (!Newpicwindow("bench", side, side)) return nullptr;
   PicInfo* p = Info;
   for (int y = 0; y < side; ++y)

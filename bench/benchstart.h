@@ -9,7 +9,21 @@
 #include <fstream>
 #include <string>
 
+#include "base/messages.h"
+#include "base/resultrecords.h"
+#include "base/textwindowindex.h"
 #include "bench/harness.h"
+#include "display/closing.h"
+#include "display/newwindow.h"
+#include "display/picinfo.h"
+#include "display/records.h"
+#include "platform/frontend/frontend.h"
+#include "platform/memory/memory.h"
+#include "platform/quickdraw/quickdraw.h"
+#include "platform/windows/windows.h"
+#include "plots/plotwindow.h"
+#include "plots/stsservices.h"
+#include "text/textwindows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_internal.h"
 #include "platform/frontend/headless.h"
@@ -23,6 +37,102 @@
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
 
+// Every image window closed, quietly; Info is NoInfo.
+inline void Closebenchimages() {
+  while (Npics > 0) {
+    const SInt16 before = Npics;
+    Getridofwindow(Getinfoforwin(Picwindow[Npics]));
+    if (Npics == before) break;
+  }
+  Info = NoInfo;
+}
+
+// Every window a benchmark can leave: images, text windows (the session log
+// stays), the plot and spectroscopy windows; the number closed. Nothing is
+// left to be offered for saving at a quit.
+inline int Closebenchwindows() {
+  int closed = Npics;
+  Closebenchimages();
+  for (SInt16 i = Ntextwindows; i >= 1; --i) {
+    Textinforec* t = Textinfoof(Textwindow[i]);
+    if (!t || t == SessionLogInfo) continue;
+    t->Changed = false;
+    Closetextwindow(Textwindow[i]);
+    ++closed;
+  }
+  if (Plotwindow) {
+    Closeplotwindow();
+    ++closed;
+  }
+  if (Stsplotwindow) {
+    DisposeWindow(Stsplotwindow);
+    Stsplotwindow = nullptr;
+    ++closed;
+  }
+  if (SessionLogInfo) SessionLogInfo->Changed = false;
+  UnsavedResults = false;
+  return closed;
+}
+
+// The undo and clipboard buffers as large as their sizes say and at least
+// the settings' size: a benchmark that shrank them to its own image, or
+// claimed a size larger than the buffer to pass a caution, would leave later
+// commands a caution that waits for a click, or a copy past a buffer's end.
+inline void Benchbuffers() {
+  const bool honest = Undobuf && Clipbuf && GetPtrSize(Undobuf) >= Size(Undobufsize) &&
+                      GetPtrSize(Clipbuf) >= Size(Clipbufsize);
+  if (!honest || Undobufsize < BufferSize || Clipbufsize < BufferSize) Allocatebuffers();
+}
+
+// No caution about an image larger than the undo buffer (it waits for a
+// click) in a timed loop: the warning is taken as given once, with the
+// setting that gives it only once.
+inline void Nobenchundowarning() { SuppressUndoWarning = Undowarninggiven = true; }
+
+// A benchmark's own screen of width x height, for one that sets up its
+// windows itself: the windows earlier benchmarks left are closed, the
+// windows that stay (the program's floating ones) are told of the new
+// screen as a front end tells them on a resize, and the image records start
+// as at start-up. `made` is the file's own count of when it made its
+// screen: the screen is made the first time and again whenever another
+// benchmark has since started the program or made a screen of its own, or
+// another front end is in use. True when it was made now.
+inline bool Benchscreen(int& made, SInt16 width = 1400, SInt16 height = 1100) {
+  static FrontEnd* madeWith = nullptr;
+  if (made != 0 && made == benchharness::Programstarts && madeWith == CurrentFrontEnd()) return false;
+  Closebenchwindows();
+  QDInitScreen(width, height);
+  ScreenResized(width, height);
+  Initnoinfo();
+  Picleft = Picbaseleft = 0;
+  Pictop = Picbasetop = 40;
+  Screenwidth = width;
+  Screenheight = height;
+  Benchbuffers();
+  made = ++benchharness::Programstarts;
+  madeWith = CurrentFrontEnd();
+  return true;
+}
+
+// A front end of a benchmark's own for as long as this lives: the program's
+// front end is given up when it goes, however the benchmark ends (an
+// exception too), so that nothing polls a front end that is gone.
+class Ownfrontend {
+ public:
+  Ownfrontend(SInt16 width, SInt16 height) : frontEnd_(width, height) {
+    SetFrontEnd(&frontEnd_);
+    ++benchharness::Programstarts;
+  }
+  ~Ownfrontend() {
+    if (CurrentFrontEnd() == &frontEnd_) SetFrontEnd(nullptr);
+  }
+  HeadlessFrontEnd& operator*() { return frontEnd_; }
+  HeadlessFrontEnd* operator->() { return &frontEnd_; }
+
+ private:
+  HeadlessFrontEnd frontEnd_;
+};
+
 // The program as this function starts it, whatever ran before: its own
 // headless front end, its own data and preferences folders with the four
 // module markers, every module menu on the bar, the buffers of the settings.
@@ -31,7 +141,8 @@
 // menus off the bar) or ended by an exception (bench/harness.h). False when
 // start-up did not give the module menus.
 inline bool Startbenchprogram() {
-  static HeadlessFrontEnd frontEnd(1280, 1024);
+  constexpr SInt16 kWidth = 1280, kHeight = 1024;
+  static HeadlessFrontEnd frontEnd(kWidth, kHeight);
   static const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid()));
   static const bool made = [] {
     std::atexit([] {
@@ -44,11 +155,13 @@ inline bool Startbenchprogram() {
   }();
   (void)made;
   static bool ours = false;
+  static int started = 0;
   const bool menus = Filemenuh && Leedmenuh && Leedivmenuon && Astromenuh && Astromenuon && Kestramenuh && Kestramenuon &&
                      Briscamenuh && Briscamenuon;
   const char* data = std::getenv("XDG_DATA_HOME");
   const bool folder = data && std::string(data) == (dir / "data").string();
-  if (!ours || !menus || !folder || CurrentFrontEnd() != &frontEnd || benchharness::Programuntrusted) {
+  if (!ours || !menus || !folder || CurrentFrontEnd() != &frontEnd || benchharness::Programuntrusted ||
+      started != benchharness::Programstarts) {
     SetFrontEnd(&frontEnd);
     frontEnd.clear();
     // A benchmark that ended by an exception may have left a dialog open,
@@ -60,6 +173,14 @@ inline bool Startbenchprogram() {
         DisposeDialog(d);
       }
     benchharness::Programuntrusted = false;
+    if (ours) Closebenchwindows();
+    // A benchmark's own screen of another size may still be up: a smaller
+    // one would leave menus off the right of the bar.
+    const Rect screen = (**QDScreenPixMap()).bounds;
+    if (screen.right - screen.left != kWidth || screen.bottom - screen.top != kHeight) {
+      QDInitScreen(kWidth, kHeight);
+      ScreenResized(kWidth, kHeight);
+    }
     setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     for (const char* m : {kLeedMarker, kAstroMarker, kKestraMarker, kCellsMarker})
@@ -69,10 +190,11 @@ inline bool Startbenchprogram() {
     Savesettings();
     Startup();
     ours = true;
+    started = ++benchharness::Programstarts;
   }
   // A benchmark that shrank the undo and clipboard buffers to its own image
   // leaves later commands at the caution about their size, which waits for a
   // click: the buffers of the settings come back.
-  if (!Undobuf || !Clipbuf || Undobufsize < BufferSize || Clipbufsize < BufferSize) Allocatebuffers();
+  Benchbuffers();
   return Leedmenuh && Leedivmenuon && Astromenuon && Kestramenuon && Briscamenuon;
 }

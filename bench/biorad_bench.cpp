@@ -15,11 +15,7 @@ Readerbench& program() {
     f.images = 32;
     return bioradgen::Make(f);
   }(), true);
-  static const bool set = [] {
-    AutoStackSPM = true;
-    return true;
-  }();
-  (void)set;
+  p.settings = [] { AutoStackSPM = true; };
   return p;
 }
 

@@ -72,6 +72,7 @@ struct Folder {
 
 Folder& folder() {
   static Folder f;
+  SetFrontEnd(f.screen.get());  // whatever front end a benchmark in between set
   return f;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "bench/benchimages.h"
 #include "base/keys.h"
 #include "display/displayglobals.h"
@@ -54,20 +55,7 @@ void drain() {
 PicInfo* shownImage() {
   static PicInfo* image = nullptr;
   if (Infoexists(image)) return image;
-  static HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_cmdbench_" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  PrefsFSpec = FSSpec{};
-  Setdefaultsettings();
-  Savesettings();
-  Startup();
-  if (!Newpicwindow("relief", SInt16(kSide), SInt16(kSide))) return nullptr;
+  if (!Startbenchprogram() || !Newpicwindow("relief", SInt16(kSide), SInt16(kSide))) return nullptr;
   image = Info;
   std::memcpy(image->PixelBase, relief().data(), relief().size());
   drain();

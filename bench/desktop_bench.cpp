@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/menus/menus.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -15,7 +16,8 @@ struct Desktop {
   std::vector<WindowPtr> windows;
   DialogPtr dialog = nullptr;
   Desktop() {
-    QDInitScreen(1280, 1024);
+    static int screen = 0;
+    Benchscreen(screen, 1280, 1024);
     InitWindows();
     InitMenus();
     const char* titles[] = {"File", "Edit", "Options", "Process", "Analyze", "Special", "Stacks", "Windows"};
@@ -39,6 +41,9 @@ struct Desktop {
   ~Desktop() {
     if (dialog) DisposeDialog(dialog);
     for (WindowPtr w : windows) DisposeWindow(w);
+    // Its menus stand on the bar: the next benchmark that needs the
+    // program's starts it again.
+    ++benchharness::Programstarts;
   }
 };
 

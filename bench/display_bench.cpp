@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/lut.h"
@@ -14,15 +15,11 @@
 
 namespace {
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
   if (!Newpicwindow("bench", 4096, 4096)) return nullptr;
   p = Info;
   for (int y = 0; y < 4096; ++y)

@@ -36,7 +36,7 @@ void BM_DumpGatanParameters(benchmark::State& state) {
   tree.push_back(gatangen::Group("Session Info", tags));
   Readerbench& p = program();
   p.use("tags.dm3", gatangen::Make(order, tree));
-  Readerbench::closeEverything();
+  Closebenchwindows();
   FSSpec spec;
   FSSpecFromPath(p.path, &spec);
   FileSpec = spec;
@@ -57,7 +57,7 @@ void BM_DumpGatanParameters(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
-  Readerbench::closeEverything();
+  Closebenchwindows();
   SetAlertsAnsweredAtOnce(false);
 }
 BENCHMARK(BM_DumpGatanParameters)->Unit(benchmark::kMillisecond);

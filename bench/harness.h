@@ -18,6 +18,12 @@ namespace benchharness {
 // program again and clears it.
 inline bool Programuntrusted = false;
 
+// Counts the program's starts (bench/benchstart.h) and the screens that
+// benchmarks made of their own: state kept between benchmarks is compared
+// with the count of when it was made, so that it is made again after another
+// benchmark took the program its own way.
+inline int Programstarts = 0;
+
 template <void (*F)(benchmark::State&)>
 void Guarded(benchmark::State& state) {
   try {

@@ -44,7 +44,7 @@ void BM_OpenHklmesh(benchmark::State& state) {
     openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     if (Npics != 1) state.SkipWithError("the scan did not open");
-    Readerbench::closeAll();
+    Closebenchimages();
     state.ResumeTiming();
   }
   if (state.iterations() > 0 && readTotal > 0)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "measure/results.h"
@@ -22,16 +23,14 @@ constexpr SInt16 kSide = 1024;
 constexpr SInt16 kRadius = 20;
 
 // Rings of radius 20 on a grid, one pixel wide: an edge image.
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* edgeImage() {
   static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = [] {
-    QDInitScreen(1400, 1100);
-    Initnoinfo();
+  if (Benchscreen(gScreen) || !Infoexists(p)) p = [] {
     Setdefaultsettings();
     Initmeasure();
     Allocateresultarrays();
-    Picleft = Picbaseleft = 0;
-    Pictop = Picbasetop = 40;
     if (!Newpicwindow("edges", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -31,25 +32,7 @@ namespace {
 
 constexpr SInt32 kSide = 4096;
 
-bool start() {
-  static bool started = false;
-  if (started) return true;
-  static HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_mathbench_" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  PrefsFSpec = FSSpec{};
-  Setdefaultsettings();
-  Savesettings();
-  Startup();
-  started = true;
-  return true;
-}
+bool start() { return Startbenchprogram(); }
 
 void fill(PicInfo* p, UInt32 seed) {
   for (SInt32 y = 0; y < p->ImageHeight; ++y) {

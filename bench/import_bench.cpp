@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -36,13 +37,12 @@ struct Cleanup {
   }
 } gCleanup;
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 void ready() {
+  Benchscreen(gScreen);
+  Nobenchundowarning();
   static bool done = [] {
-    QDInitScreen(1400, 1100);
-    Initnoinfo();
-    Screenwidth = 1400;
-    Screenheight = 1100;
-    Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
     std::ofstream a(kPath16, std::ios::binary);
     TIFF* t = TIFFOpen(kPathLzw.c_str(), "w");
     TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4096);

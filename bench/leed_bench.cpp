@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "diffraction/leed.h"
 #include "diffraction/leedextract.h"
 #include "diffraction/spotfinder.h"
@@ -43,15 +44,11 @@ void drawframe(int e) {
   for (int y = 0; y < kSide; ++y) Putline(0, y, kSide, &img[size_t(y) * kSide]);
 }
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* stack() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
   if (!Newpicwindow("bench LEED", kSide, kSide)) return nullptr;
   drawframe(kFirst);
   if (!Makestackfromwindow()) return nullptr;

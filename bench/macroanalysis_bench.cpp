@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -44,7 +45,17 @@ struct Program {
   std::string prefs = "/tmp/orvane_macroanalysis_bench_prefs_" + std::to_string(getpid());
   std::string path = "/tmp/orvane_macroanalysis_bench_" + std::to_string(getpid()) + ".txt";
   bool ready = false;
-  Program() {
+  int made = 0;  // the start count it was made at (bench/harness.h)
+  // The program with its images and macro, made again whenever another
+  // benchmark has taken the program since (another front end, another
+  // start, its images closed).
+  bool current() const {
+    return made == benchharness::Programstarts && CurrentFrontEnd() == screen.get() && Npics == kImages &&
+           Nmacros == 1;
+  }
+  void make() {
+    ready = false;
+    Closebenchwindows();
     SetFrontEnd(screen.get());
     setenv("XDG_CONFIG_HOME", prefs.c_str(), 1);
     PrefsFSpec = FSSpec{};
@@ -71,6 +82,7 @@ struct Program {
     FSSpecFromPath(path, &spec);
     Loadmacrosfromfile(spec);
     ready = Npics == kImages && Nmacros == 1;
+    made = ++benchharness::Programstarts;
   }
   ~Program() {
     std::remove(path.c_str());
@@ -81,6 +93,7 @@ struct Program {
 
 Program& program() {
   static Program p;
+  if (!p.current()) p.make();
   return p;
 }
 

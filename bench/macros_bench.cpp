@@ -72,6 +72,7 @@ struct Program {
 
 void BM_LoadFiveThousandLines(benchmark::State& state) {
   static Program program;
+  SetFrontEnd(program.screen.get());
   for (auto _ : state) {
     Loadmacrosfromfile(program.spec);
     benchmark::DoNotOptimize(Nmacros);
@@ -91,16 +92,23 @@ struct Runs {
            "function f(n: real): real;\nvar a, b: real;\nbegin f := n end;\n"
            "macro 'Loop';\nvar i: integer;\nbegin for i := 1 to 1000000 do x := x + i end;\n"
            "macro 'Calls';\nvar i: integer;\nbegin for i := 1 to 100000 do x := f(i) end;\n";
+    load();
+  }
+  ~Runs() { std::remove(path.c_str()); }
+  // The two macros in the Macros menu again and the program's front end,
+  // whatever a benchmark in between loaded or set.
+  void load() {
+    SetFrontEnd(program.screen.get());
     FSSpec spec;
     FSSpecFromPath(path, &spec);
     Loadmacrosfromfile(spec);
   }
-  ~Runs() { std::remove(path.c_str()); }
 };
 
 void BM_MillionPassLoop(benchmark::State& state) {
   static Program program;
   static Runs runs(program);
+  runs.load();
   for (auto _ : state) Runmacro(1);
   if (Nmacros != 2 || Macrosp->Stack[1].Value <= 0) state.SkipWithError("the loop did not run");
 }
@@ -109,6 +117,7 @@ BENCHMARK(BM_MillionPassLoop)->Unit(benchmark::kMillisecond);
 void BM_UserFunctionCalls(benchmark::State& state) {
   static Program program;
   static Runs runs(program);
+  runs.load();
   for (auto _ : state) Runmacro(2);
   state.SetItemsProcessed(state.iterations() * 100000);
   if (Macrosp->Stack[1].Value != 100000) state.SkipWithError("the calls did not run");

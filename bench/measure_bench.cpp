@@ -4,6 +4,7 @@
 // the Info read-out of one mouse move.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchstart.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -27,26 +28,22 @@ namespace {
 
 constexpr SInt16 kSide = 4096;
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
+  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
   Setdefaultsettings();
   Updatefitellipse();
   Initmeasure();
   Allocateresultarrays();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
   if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
   p = Info;
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) p->PixelBase[ptrdiff_t(y) * p->RowBytes + x] = char((x * 7 + y * 3) & 0xFF);
   Generatevalues();
   const Rect r = MakeRect(700, 0, 700 + Rheight, Rwidth);
-  Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (!Infowindow) Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
   return p;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/closing.h"
 #include "base/keys.h"
 #include "display/newwindow.h"
@@ -33,19 +34,7 @@ constexpr SInt32 kTile = 512, kGrid = 4, kOverlap = 64;
 PicInfo* tilestack() {
   static PicInfo* stack = nullptr;
   if (Infoexists(stack)) return stack;
-  static HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_mosaicbench_" + std::to_string(getpid()));
-  setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
-  PrefsFSpec = FSSpec{};
-  Setdefaultsettings();
-  Savesettings();
-  Startup();
+  if (!Startbenchprogram()) return nullptr;
   // A smooth random texture, three box passes over noise.
   const SInt32 side = kGrid * kTile - (kGrid - 1) * kOverlap + 8;
   std::vector<SInt32> a(size_t(side) * side), b(a.size());

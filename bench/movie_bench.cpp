@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -25,17 +26,10 @@
 
 namespace {
 
-void screen() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
-}
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
+// True when the screen was made now (the windows made before are gone).
+bool screen() { return Benchscreen(gScreen); }
 
 const std::string& moviefile() {
   static std::string path;

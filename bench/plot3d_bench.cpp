@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "measure/calibration.h"
@@ -19,19 +20,15 @@
 
 namespace {
 
-void start() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
+// True when the screen was made now (the windows made before are gone).
+bool start() {
+  if (!Benchscreen(gScreen)) return false;
   Setdefaultsettings();
   Initmeasure();
   Allocateresultarrays();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  return true;
 }
 
 void BM_ShadedSurface512Into800x600(benchmark::State& state) {

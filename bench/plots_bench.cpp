@@ -3,6 +3,7 @@
 // and the histogram of a 4096 x 4096 image against one plain pass over its bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/benchstart.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -26,19 +27,15 @@ namespace {
 
 constexpr SInt16 kSide = 4096;
 
-void start() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
+// True when the screen was made now (the windows made before are gone).
+bool start() {
+  if (!Benchscreen(gScreen)) return false;
   Setdefaultsettings();
   Initmeasure();
   Allocateresultarrays();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  return true;
 }
 
 PicInfo* makeImage(SInt16 w, SInt16 h) {
@@ -57,13 +54,13 @@ PicInfo* makeImage(SInt16 w, SInt16 h) {
 
 PicInfo* profileImage() {
   static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = makeImage(4200, 64);
+  if (start() || !Infoexists(p)) p = makeImage(4200, 64);
   return p;
 }
 
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = makeImage(kSide, kSide);
+  if (start() || !Infoexists(p)) p = makeImage(kSide, kSide);
   return p;
 }
 

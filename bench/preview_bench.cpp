@@ -41,18 +41,11 @@ void usePrivatePrefs() {
   Savesettings();
 }
 
-// What earlier benchmarks of the run left open would be offered for saving
-// when the script quits: the preview starts from no windows, as start-up has.
-void closeLeftovers() {
-  Readerbench::closeEverything();
-  if (SessionLogInfo) SessionLogInfo->Changed = false;
-  UnsavedResults = false;  // a measuring benchmark's table would be asked about
-}
-
 void BM_Livepreview640x480(benchmark::State& state) {
-  closeLeftovers();
-  HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
+  // What earlier benchmarks of the run left open would be offered for saving
+  // when the script quits: the preview starts from no windows, as start-up has.
+  Closebenchwindows();
+  Ownfrontend frontEnd(1280, 1024);
   usePrivatePrefs();
   // Start-up's splash takes its waits; then every pass gets two ticks, the
   // time of one frame at 30 a second, and a key (an event the loop must
@@ -60,7 +53,7 @@ void BM_Livepreview640x480(benchmark::State& state) {
   std::string script;
   for (int i = 0; i < 200; ++i) script += "wait 1\n";
   for (int i = 0; i < kPasses + 1000; ++i) script += i % 10 == 9 ? "key f15\nwait 2\n" : "wait 2\n";
-  frontEnd.setScript(ParseScript(script + "quit\n"));
+  frontEnd->setScript(ParseScript(script + "quit\n"));
   Startup();
   const UInt32 idleBefore = Idlepasses;
   bool running = true;
@@ -84,13 +77,12 @@ void BM_Livepreview640x480(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["frames/pass"] = frames / double(state.iterations());
   state.counters["longest_pass_ms"] = longest * 1000;
-  closeLeftovers();
+  Closebenchwindows();
   while (Mainlooppass()) {
   }
   // The preview's window lives on this benchmark's screen: it goes with it,
   // or the next benchmark's idle pass would draw into a screen that is gone.
   Closeseqgrabbersession();
-  SetFrontEnd(nullptr);
 }
 BENCHMARK(BM_Livepreview640x480)->Unit(benchmark::kMillisecond)->Iterations(kPasses);
 

@@ -147,7 +147,7 @@ void demosaicAgainstPass(benchmark::State& state, size_t planeBytes, bool (*demo
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.PauseTiming();
     if (!ok) state.SkipWithError("no stack");
-    Readerbench::closeAll();
+    Closebenchimages();
     state.ResumeTiming();
   }
   OpeningNEF = false;

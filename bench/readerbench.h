@@ -38,6 +38,7 @@
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "base/keys.h"
+#include "bench/benchstart.h"
 #include "shell/shell.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
@@ -47,6 +48,11 @@ struct Readerbench {
   std::string dir, path;
   SInt64 bytes = 0;
   bool keepLevelling = false;
+  // Settings of the benchmark's own (automatic stacking, say), made again
+  // before each run: another benchmark's start-up gives the defaults back.
+  void (*settings)() = nullptr;
+  // The load-time levelling as this record's start-up left it.
+  bool levelling[4] = {};
   // keepLevelling: time the open with start-up's load-time compensation in
   // force, as a user's first open has it, instead of the raw open.
   Readerbench(const std::string& name, const std::vector<uint8_t>& file, bool keepLevelling = false)
@@ -63,10 +69,12 @@ struct Readerbench {
     Init();
     InitMenus();
     Setupmenus();
-    Undobufsize = 1 << 30;  // no undo-size warning in a timed loop
+    Nobenchundowarning();
     // The synthetic samples are planes that the load-time levelling would
     // flatten (and warn about): the raw open is timed.
     if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    levelling[0] = XYtiltCompensation, levelling[1] = QuadraticBgndSub, levelling[2] = Point3comp,
+    levelling[3] = LineByLineFit;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     bytes = SInt64(file.size());
   }
@@ -110,44 +118,16 @@ struct Readerbench {
     benchmark::DoNotOptimize(buf.data());
     return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0;
   }
-  static void closeAll() {
-    while (Npics > 0) {
-      const SInt16 before = Npics;
-      Getridofwindow(Getinfoforwin(Picwindow[Npics]));
-      if (Npics == before) break;
-    }
-    Info = NoInfo;
-  }
-  // Every window an open can leave: images, text windows (the session log
-  // stays), the plot and spectroscopy windows; the number closed.
-  static int closeEverything() {
-    int closed = Npics;
-    closeAll();
-    for (SInt16 i = Ntextwindows; i >= 1; --i) {
-      Textinforec* t = Textinfoof(Textwindow[i]);
-      if (!t || t == SessionLogInfo) continue;
-      t->Changed = false;
-      Closetextwindow(Textwindow[i]);
-      ++closed;
-    }
-    if (Plotwindow) {
-      Closeplotwindow();
-      ++closed;
-    }
-    if (Stsplotwindow) {
-      DisposeWindow(Stsplotwindow);
-      Stsplotwindow = nullptr;
-      ++closed;
-    }
-    return closed;
-  }
   // This record's screen and load-time levelling again, whatever a benchmark
   // run in between set (another front end, start-up's defaults): the windows
   // it left are closed on the screen they were made on first.
   void resume() {
-    closeEverything();
+    Closebenchwindows();
     if (CurrentFrontEnd() != screen.get()) SetFrontEnd(screen.get());
-    if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
+    XYtiltCompensation = levelling[0], QuadraticBgndSub = levelling[1], Point3comp = levelling[2],
+    LineByLineFit = levelling[3];
+    Nobenchundowarning();
+    if (settings) settings();
   }
   // File > Open of the file as it is, whatever it opens as (images, curves,
   // text), each alert given its default at once; false, with the reason in
@@ -176,14 +156,14 @@ struct Readerbench {
       FlushEvents(everyEvent, 0);
       return 0;
     };
-    closeEverything();
+    Closebenchwindows();
     if (openOnce() < 0) {
-      closeEverything();
+      Closebenchwindows();
       SetAlertsAnsweredAtOnce(false);
       state.SkipWithError("the open waits for a person");
       return false;
     }
-    if (closeEverything() == 0) {
+    if (Closebenchwindows() == 0) {
       SetAlertsAnsweredAtOnce(false);
       state.SkipWithError("nothing opened (refused with a message, or not a format read)");
       return false;
@@ -199,7 +179,7 @@ struct Readerbench {
       openTotal += took;
       fastest = std::min(fastest, took);
       state.PauseTiming();
-      closeEverything();
+      Closebenchwindows();
       state.ResumeTiming();
     }
     SetAlertsAnsweredAtOnce(false);
@@ -234,7 +214,7 @@ struct Readerbench {
       openTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       state.PauseTiming();
       const bool expected = windows >= 0 ? Npics == windows : Npics >= 1;
-      closeAll();
+      Closebenchimages();
       if (!expected) {
         state.SkipWithError("the file did not open as expected");
         break;

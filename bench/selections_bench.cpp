@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/records.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -21,22 +22,18 @@ namespace {
 
 constexpr SInt16 kSide = 16000;
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
   static std::vector<char> roiCopy;
   // The outline pass's clean copy is this image's size: lent to the program
   // for each benchmark (the harness gives the program its own back after).
-  if (p && Infoexists(p)) {
+  if (!Benchscreen(gScreen) && Infoexists(p)) {
     Undoroibuf = roiCopy.data();
     Undoroibufsize = p->ImageSize;
     return p;
   }
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
   if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
   p = Info;
   for (int y = 0; y < kSide; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, (y * 7) & 0xFF, size_t(kSide));

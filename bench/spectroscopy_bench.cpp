@@ -45,8 +45,11 @@ Readerbench& program() {
 // The program with the scan open and its spectra loaded.
 PicInfo* opened() {
   static PicInfo* image = nullptr;
-  if (!Infoexists(image)) image = [] {
+  // Opened again when another benchmark took the program (its front end, its
+  // settings) or closed the scan.
+  if (!Infoexists(image) || CurrentFrontEnd() != program().screen.get()) image = [] {
     Readerbench& p = program();
+    p.resume();
     write(p.dir + "/grid_tp1.dat", omspmgen::Param(scan()));
     write(p.dir + "/grid_ts1.dat", omspmgen::Spectra(scan()));
     AutoLoadSTS = AutoOpenSTS = true;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "base/messages.h"
 #include "display/displayglobals.h"
 #include "platform/quickdraw/quickdraw.h"
@@ -24,11 +25,11 @@ namespace {
 
 constexpr SInt16 kSide = 4096;
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = [] {
-    QDInitScreen(1400, 1100);
-    Initnoinfo();
+  if (Benchscreen(gScreen) || !Infoexists(p)) p = [] {
     Setdefaultsettings();
     Initmeasure();
     Allocateresultarrays();
@@ -37,8 +38,6 @@ PicInfo* bigImage() {
     // warn only once.
     SuppressUndoWarning = true;
     Undowarninggiven = true;
-    Picleft = Picbaseleft = 0;
-    Pictop = Picbasetop = 40;
     if (!Newpicwindow("bench", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     q->DensityFunction = 0;

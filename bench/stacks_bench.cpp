@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/closing.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -21,16 +22,11 @@
 
 namespace {
 
-void screen() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
+// True when the screen was made now (the windows made before are gone).
+bool screen() {
+  if (!Benchscreen(gScreen)) return false;
   // Undo holds the largest slice, as it does in a program set up for such
   // stacks: a smaller buffer stops the commands at the caution about it,
   // which waits for a click no benchmark gives.
@@ -40,6 +36,7 @@ void screen() {
     Undobuf = NewPtr(kLargest);
     Undobufsize = Undobuf ? kLargest : 0;
   }
+  return true;
 }
 
 // A stack of n slices of side x side, slice k filled with a pattern of its own.
@@ -59,8 +56,9 @@ PicInfo* makestack(SInt16 side, SInt16 n) {
 }
 
 PicInfo* bigstack() {
-  static PicInfo* p = makestack(2048, 4);
-  return p;
+  static PicInfo* p = nullptr;
+  if (!screen() && Infoexists(p)) return p;
+  return p = makestack(2048, 4);
 }
 
 void BM_Shownextslice(benchmark::State& state) {
@@ -93,8 +91,9 @@ UInt64 passover(const PicInfo* p, SInt32 first, SInt32 last, SInt32 top, SInt32 
 }
 
 PicInfo* deepstack() {
-  static PicInfo* p = makestack(512, 256);
-  return p;
+  static PicInfo* p = nullptr;
+  if (!screen() && Infoexists(p)) return p;
+  return p = makestack(512, 256);
 }
 
 void BM_Reslice(benchmark::State& state) {
@@ -151,8 +150,9 @@ void BM_ResliceWindowOnly(benchmark::State& state) {
 BENCHMARK(BM_ResliceWindowOnly)->Unit(benchmark::kMillisecond);
 
 PicInfo* longstack() {
-  static PicInfo* p = makestack(2048, 64);
-  return p;
+  static PicInfo* p = nullptr;
+  if (!screen() && Infoexists(p)) return p;
+  return p = makestack(2048, 64);
 }
 
 void BM_Averageslices(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/benchstart.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "shell/prefs.h"
@@ -54,12 +55,14 @@ void usePrivatePrefs() {
 // In the process: every run after the first finds the resources compiled.
 // Timed from the start to the first idle pass; the quit after it is not.
 void BM_StartupInProcess(benchmark::State& state) {
-  HeadlessFrontEnd frontEnd(1280, 1024);
-  SetFrontEnd(&frontEnd);
+  // What earlier benchmarks left open would be offered for saving at the
+  // script's quit: start-up starts from no windows, as at a person's start.
+  Closebenchwindows();
+  Ownfrontend frontEnd(1280, 1024);
   usePrivatePrefs();
   const std::string script = startupScript();
   for (auto _ : state) {
-    frontEnd.setScript(ParseScript(script));
+    frontEnd->setScript(ParseScript(script));
     const UInt32 idleBefore = Idlepasses;
     const auto t0 = std::chrono::steady_clock::now();
     Startup();
@@ -73,7 +76,6 @@ void BM_StartupInProcess(benchmark::State& state) {
     while (Mainlooppass()) {
     }
   }
-  SetFrontEnd(nullptr);
 }
 BENCHMARK(BM_StartupInProcess)->Unit(benchmark::kMillisecond)->UseManualTime();
 

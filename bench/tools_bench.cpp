@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/benchstart.h"
 #include "display/windowsizing.h"
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
@@ -18,22 +19,14 @@
 
 namespace {
 
-void screen() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
-}
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
+// True when the screen was made now (the windows made before are gone).
+bool screen() { return Benchscreen(gScreen); }
 
 PicInfo* canvas() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  screen();
+  if (!screen() && Infoexists(p)) return p;
   UndoMax = 1;
   BufferSize = 4096 * 4096;
   Allocatebuffers();
@@ -71,11 +64,8 @@ BENCHMARK(BM_BrushStroke)->Unit(benchmark::kMillisecond);
 
 void BM_Tile100(benchmark::State& state) {
   screen();
-  static bool made = false;
-  if (!made) {
-    made = true;
-    for (int i = 0; i < 100; ++i) Newpicwindow(("tile" + std::to_string(i)).c_str(), 200, 150);
-  }
+  Closebenchimages();
+  for (int i = 0; i < 100; ++i) Newpicwindow(("tile" + std::to_string(i)).c_str(), 200, 150);
   for (auto _ : state) Tileimages();
 }
 BENCHMARK(BM_Tile100)->Unit(benchmark::kMillisecond);

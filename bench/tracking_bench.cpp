@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "base/infowindow.h"
 #include "display/records.h"
 #include "display/displayglobals.h"
@@ -26,25 +27,22 @@ HeadlessFrontEnd& frontEnd() {
   return fe;
 }
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* bigImage() {
   static PicInfo* p = nullptr;
   static std::vector<char> roiCopy;
   // The outline pass's clean copy is this image's size: lent to the program
   // for each benchmark (the harness gives the program its own back after).
-  if (p && Infoexists(p)) {
+  SetFrontEnd(&frontEnd());
+  if (!Benchscreen(gScreen) && Infoexists(p)) {
     Undoroibuf = roiCopy.data();
     Undoroibufsize = p->ImageSize;
     return p;
   }
-  SetFrontEnd(&frontEnd());
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
   Picleft = Picbaseleft = 300;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
   const Rect ir = MakeRect(400, 0, 800, 200);
-  Infowindow = NewCWindow(nullptr, &ir, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  if (!Infowindow) Infowindow = NewCWindow(nullptr, &ir, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
   if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
   p = Info;
   for (int y = 0; y < kSide; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, (y * 7) & 0xFF, size_t(kSide));

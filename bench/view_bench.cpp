@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/benchstart.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
 #include "display/flips.h"
@@ -76,15 +77,11 @@ void BM_Rgbto8bit(benchmark::State& state) {
 }
 BENCHMARK(BM_Rgbto8bit)->Unit(benchmark::kMillisecond);
 
+int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
+
 PicInfo* window() {
   static PicInfo* p = nullptr;
-  if (Infoexists(p)) return p;
-  QDInitScreen(1400, 1100);
-  Initnoinfo();
-  Picleft = Picbaseleft = 0;
-  Pictop = Picbasetop = 40;
-  Screenwidth = 1400;
-  Screenheight = 1100;
+  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
   if (!Newpicwindow("bench", SInt16(kSide), SInt16(kSide))) return nullptr;
   p = Info;
   std::memcpy(p->PixelBase, source().data(), source().size());

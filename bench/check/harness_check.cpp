@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "base/messages.h"
 #include "bench/benchstart.h"
+#include "display/newwindow.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
@@ -80,5 +82,37 @@ void BM_Harnessafter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Harnessafter)->Iterations(1);
+
+// A screen of a benchmark's own, of another size, while the program's
+// floating windows are open: a message drawn in the Info window lands on the
+// new screen (the old one is freed), and the screen stays made until
+// another benchmark takes the program.
+void BM_Harnessownscreen(benchmark::State& state) {
+  static int screen = 0;
+  for (auto _ : state) {
+    if (!Benchscreen(screen, 1024, 768)) return state.SkipWithError("the screen was not made");
+    Showmessage("on the new screen");
+    if (!Newpicwindow("own screen", 64, 64)) return state.SkipWithError("no window on it");
+    if (Benchscreen(screen, 1024, 768)) return state.SkipWithError("the screen was made twice");
+  }
+}
+BENCHMARK(BM_Harnessownscreen)->Iterations(1);
+
+// The program of Startbenchprogram again after it, with its image records
+// and menus: a window it makes, a message in its Info window, a menu the
+// event script finds.
+void BM_Harnessafterscreen(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!Startbenchprogram()) return state.SkipWithError("no module menus after the screen");
+    if (Npics != 0) return state.SkipWithError("the other benchmark's window is left");
+    if (!Newpicwindow("after", 64, 64) || !Newpicwindow("after 2", 64, 64)) return state.SkipWithError("no window");
+    Showmessage("after the screen");
+    auto* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
+    if (!fe) return state.SkipWithError("no headless front end");
+    fe->setScript(ParseScript("menu Windows > Tile\n"));
+    while (fe->pending() > 0) Mainlooppass();
+  }
+}
+BENCHMARK(BM_Harnessafterscreen)->Iterations(1);
 
 }  // namespace
