@@ -214,6 +214,14 @@ void Makeorvstack(SInt16 mode, SInt16 count) {
   Disabledensityslice();
   PicInfo** entries = mode == 0 ? Orvstackinfoptr : mode == 1 ? Orvscaninfoptr : nullptr;
   auto present = [&](SInt32 i) { return entries && entries[i] && entries[i] != NoInfo; };
+  // Windows that are stacks already (a reader's channels of several
+  // sections each) stay as they are: a slice taken from one would stay its
+  // stack's too, and only its shown section would be kept.
+  for (SInt32 i = 1; i <= count; ++i)
+    if (present(i) && entries[i]->StackInfo) {
+      SuppressLog = keepLog;
+      return;
+    }
   if (entries) Info = present(1) ? entries[1] : NoInfo;
   PicInfo* p = Info;
   if (p == NoInfo) {

@@ -101,6 +101,36 @@ TEST_F(Lif, ChannelsBecomeCalibratedStacksWithEverySampleInPlace) {
   }
 }
 
+// With automatic stacking on, channels of several sections stay stacks of
+// their own (each channel's sections, in place) and close cleanly; channels
+// of one section each are stacked into one stack of the channels.
+TEST_F(Lif, AutomaticStackingLeavesChannelStacksWhole) {
+  struct Case {
+    int sections;
+    int windows, slices;
+  } cases[] = {{3, 2, 3}, {1, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sections);
+    AutoStackSPM = true;
+    lifgen::File f;
+    f.images[0].sections = c.sections;
+    open("cells.lif", f);
+    AutoStackSPM = false;
+    ASSERT_EQ(Npics, c.windows);
+    for (int w = 0; w < c.windows; ++w) {
+      PicInfo* p = images()[size_t(w)];
+      ASSERT_EQ(slices(p), c.slices);
+      for (int s = 0; s < c.slices; ++s) {
+        const int channel = c.sections > 1 ? w : s, section = c.sections > 1 ? s : 0;
+        EXPECT_EQ(pixel(p, s + 1, 3, 2), shown(lifgen::Sample(f.images[0], channel, section, 3, 2)))
+            << "window " << w << " slice " << s + 1;
+      }
+    }
+    Closeallimagesquietly();
+    EXPECT_EQ(Npics, 0);
+  }
+}
+
 // A time series keeps its frame interval; 16-bit channels open through the
 // import's own stack, also where the channels' planes alternate section by
 // section; two images of one file are told apart in their titles.
