@@ -10,20 +10,32 @@
 
 namespace {
 
-Readerbench& program() {
-  static Readerbench p("scan.dm3", [] {
+const std::vector<uint8_t>& scan() {
+  static const std::vector<uint8_t> b = [] {
     gatangen::Image im;
     im.width = im.height = 1024;
     im.step = 0.03;
     return gatangen::Make(im);
-  }(), true);
+  }();
+  return b;
+}
+
+Readerbench& program() {
+  static Readerbench p("scan.dm3", scan(), true);
   return p;
 }
 
-void BM_OpenGatan1024(benchmark::State& state) { program().run(state, 1); }
+// The record holding the scan again, whatever file the dump below left it.
+Readerbench& scanprogram() {
+  Readerbench& p = program();
+  if (p.path != p.dir + "/scan.dm3") p.use("scan.dm3", scan());
+  return p;
+}
+
+void BM_OpenGatan1024(benchmark::State& state) { scanprogram().run(state, 1); }
 BENCHMARK(BM_OpenGatan1024)->Unit(benchmark::kMillisecond);
 
-void BM_ReadGatanBytes(benchmark::State& state) { program().read(state); }
+void BM_ReadGatanBytes(benchmark::State& state) { scanprogram().read(state); }
 BENCHMARK(BM_ReadGatanBytes)->Unit(benchmark::kMillisecond);
 
 void BM_DumpGatanParameters(benchmark::State& state) {
@@ -36,7 +48,7 @@ void BM_DumpGatanParameters(benchmark::State& state) {
   tree.push_back(gatangen::Group("Session Info", tags));
   Readerbench& p = program();
   p.use("tags.dm3", gatangen::Make(order, tree));
-  Closebenchwindows();
+  p.resume();
   FSSpec spec;
   FSSpecFromPath(p.path, &spec);
   FileSpec = spec;

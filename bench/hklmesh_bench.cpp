@@ -28,6 +28,7 @@ Readerbench& program() {
 // for last.
 void BM_OpenHklmesh(benchmark::State& state) {
   Readerbench& p = program();
+  p.resume();
   Specscannumber = 7;
   FSSpec spec;
   FSSpecFromPath(p.path, &spec);

@@ -51,8 +51,6 @@ struct Readerbench {
   // Settings of the benchmark's own (automatic stacking, say), made again
   // before each run: another benchmark's start-up gives the defaults back.
   void (*settings)() = nullptr;
-  // The load-time levelling as this record's start-up left it.
-  bool levelling[4] = {};
   // keepLevelling: time the open with start-up's load-time compensation in
   // force, as a user's first open has it, instead of the raw open.
   Readerbench(const std::string& name, const std::vector<uint8_t>& file, bool keepLevelling = false)
@@ -73,8 +71,6 @@ struct Readerbench {
     // The synthetic samples are planes that the load-time levelling would
     // flatten (and warn about): the raw open is timed.
     if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
-    levelling[0] = XYtiltCompensation, levelling[1] = QuadraticBgndSub, levelling[2] = Point3comp,
-    levelling[3] = LineByLineFit;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     bytes = SInt64(file.size());
   }
@@ -85,10 +81,11 @@ struct Readerbench {
   }
   // One program for a whole run of several files: the first call starts it,
   // each later file is written into its folder in turn.
-  // keepLevelling as for the constructor, taken from the first call.
+  // keepLevelling as for the constructor, each call its own.
   static Readerbench& programWith(const std::string& name, const std::vector<uint8_t>& file,
                                   bool keepLevelling = false) {
     static Readerbench p(name, file, keepLevelling);
+    p.keepLevelling = keepLevelling;
     if (p.path != p.dir + "/" + name) p.use(name, file);
     return p;
   }
@@ -124,8 +121,10 @@ struct Readerbench {
   void resume() {
     Closebenchwindows();
     if (CurrentFrontEnd() != screen.get()) SetFrontEnd(screen.get());
-    XYtiltCompensation = levelling[0], QuadraticBgndSub = levelling[1], Point3comp = levelling[2],
-    LineByLineFit = levelling[3];
+    // The settings of this record's start-up, not those another benchmark
+    // set (another reader's automatic stacking, say), then its own.
+    Setdefaultsettings();
+    if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
     Nobenchundowarning();
     if (settings) settings();
   }
