@@ -76,24 +76,31 @@ std::vector<UInt8> twopass(const std::vector<single>& data, SInt32 n) {
 }
 
 // Over scales of real spectra and degenerate ones, a million powers of
-// random bit patterns each, the special values, and the powers around where
-// every level begins (an odd count, so that a tail is left after the eights).
+// random bit patterns each, the special values, the powers around where
+// every level begins, and powers spread over the levels and packed about
+// their edges (an odd count, so that a tail is left after the vectors).
+// The scales run from levels too narrow for the polynomial logarithm (at
+// and just past its limit) to levels wider than all the powers.
 TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
   struct Scale {
     single lmin, lmax;
-    bool tabled;
+    bool tabled, approximated;
   };
   const Scale kScales[] = {
-      {0.0f, 41.3f, true},        {2.7f, 33.9f, true},      {0.0f, 88.7f, true},  {17.25f, 17.2500019f, true},
-      {0.0f, 1.1920929e-7f, true}, {12.0f, 12.0f, true},    {30.0f, 12.0f, false}, {0.0f, kInf, true},
-      {kInf, kInf, false},         {0.0f, 1e-30f, false},
+      {0.0f, 41.3f, true, true},         {2.7f, 33.9f, true, true},     {0.0f, 88.7f, true, true},
+      {17.25f, 17.2500019f, true, false}, {0.0f, 1.1920929e-7f, true, false}, {12.0f, 12.0f, true, true},
+      {30.0f, 12.0f, false, false},       {0.0f, kInf, true, true},      {kInf, kInf, false, false},
+      {0.0f, 1e-30f, false, false},       {0.0f, 0.11f, true, true},     {0.0f, 0.1f, true, false},
+      {80.0f, 88.7f, true, true},         {-1000.0f, 1000.0f, true, true},
   };
   UInt32 seed = 2463534242u;
+  auto uniform = [&seed] { return (nextrandom(seed) & 0xFFFFFF) / 16777216.0; };
   for (const Scale& sc : kScales) {
     const single s = sc.lmax != sc.lmin ? single(253.0f / (sc.lmax - sc.lmin)) : 0.0f;
     SCOPED_TRACE(testing::Message() << "lmin " << sc.lmin << " lmax " << sc.lmax);
     const Powerlevels levels(sc.lmin, s);
     EXPECT_EQ(levels.tabled(), sc.tabled);
+    EXPECT_EQ(levels.approximated(), sc.approximated);
     std::vector<single> p = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, 0.5f, 1.0f, std::nextafter(1.0f, 0.0f),
                              std::nextafter(1.0f, 2.0f), 3.4028235e38f, kInf, -kInf, kNaN, -kNaN, -1.0f};
     for (SInt32 k = 0; k <= 256; ++k) {
@@ -105,7 +112,13 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
     }
     for (int i = 0; i < 1000000; ++i) p.push_back(floatof(nextrandom(seed)));
     // Powers of 8-bit spectra: 1 .. 1e19 spread over their logarithm.
-    for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * (nextrandom(seed) & 0xFFFFFF) / 16777216.0)));
+    for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * uniform())));
+    // Over every level of the scale, and within a hundredth of a level of
+    // the edges between them.
+    for (int i = 0; s > 0 && std::isfinite(sc.lmin) && i < 300000; ++i) {
+      const double k = double(nextrandom(seed) % 255), u = i % 3 ? 2 * uniform() - 1 : 0.02 * uniform() - 0.51;
+      p.push_back(single(std::exp(double(sc.lmin) + (k + u) / double(s))));
+    }
     // Eight at a time where the processor can, and one by one.
     std::vector<UInt8> got(p.size()), onebyone(p.size());
     levels.map(p.data(), got.data(), SInt32(p.size()));
@@ -114,6 +127,26 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
       ASSERT_EQ(got[i], reference(p[i], sc.lmin, s)) << "power " << p[i];
       ASSERT_EQ(onebyone[i], got[i]) << "power " << p[i];
     }
+  }
+}
+
+// Every float of a binade at scales that spread all the levels over it:
+// near 1, where the logarithm is small, and near 2^100, where it is large
+// and its errors are the largest.
+TEST(Powerlevels, EveryFloatOfABinade) {
+  for (SInt32 e : {0, 100}) {
+    SCOPED_TRACE(testing::Message() << "2^" << e);
+    const single lmin = single(e * std::log(2.0)), lmax = single((e + 1) * std::log(2.0));
+    const single s = single(253.0f / (lmax - lmin));
+    const Powerlevels levels(lmin, s);
+    ASSERT_TRUE(levels.approximated());
+    std::vector<single> p(size_t(1) << 23);
+    for (UInt32 m = 0; m < p.size(); ++m) p[m] = floatof(UInt32(127 + e) << 23 | m);
+    std::vector<UInt8> got(p.size());
+    levels.map(p.data(), got.data(), SInt32(p.size()));
+    EXPECT_EQ(got.front(), reference(p.front(), lmin, s));
+    EXPECT_GE(got.back(), 250);
+    for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(got[i], reference(p[i], lmin, s)) << "power " << p[i];
   }
 }
 

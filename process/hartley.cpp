@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
@@ -186,13 +190,43 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+bool haveavx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+// Columns [1, n) of Powerrow eight at a time, row b read backwards and its
+// eight turned round; returns the first column left. AVX2 alone, so that no
+// product and sum are fused: the powers are those of the scalar loop.
+__attribute__((target("avx2"))) SInt32 powereights(const single* a, const single* b, SInt32 n, single* out) {
+  const __m256i backwards = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  SInt32 c = 1;
+  for (; c + 8 <= n; c += 8) {
+    const __m256 x = _mm256_loadu_ps(a + c);
+    const __m256 y = _mm256_permutevar8x32_ps(_mm256_loadu_ps(b + n - c - 7), backwards);
+    _mm256_storeu_ps(out + c, _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), half));
+  }
+  return c;
+}
+
+}  // namespace
+#endif
+
 void Powerrow(const single* data, SInt32 n, SInt32 r, single* out) {
+  if (n < 1) return;
   const single* a = data + SInt64(r) * n;
   const single* b = data + SInt64((n - r) % n) * n;
-  if (n < 1) return;
   // Column 0 pairs with column 0, column c with n - c.
   out[0] = (a[0] * a[0] + b[0] * b[0]) / 2;
-  for (SInt32 c = 1; c < n; ++c) {
+  SInt32 c = 1;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (haveavx2()) c = powereights(a, b, n, out);
+#endif
+  for (; c < n; ++c) {
     const single x = a[c], y = b[n - c];
     out[c] = (x * x + y * y) / 2;
   }
