@@ -90,13 +90,6 @@ void numberrange(const single* v, SInt32 n, single& lo, single& hi) {
   }
 }
 
-// The range of n values as a scan from the first with std::min and
-// std::max takes it: NaNs after the first are passed over, a NaN first stays.
-void rangeof(const single* v, SInt32 n, single& lo, single& hi) {
-  lo = hi = v[0];
-  if (!std::isnan(v[0])) numberrange(v, n, lo, hi);
-}
-
 // Powerlevel(s * (v - lo)) of n values, eight at a time with SSE2's
 // comparisons and truncation as Powerlevel makes them.
 void levelrow(const single* in, single s, single lo, UInt8* out, SInt32 n) {
@@ -469,15 +462,9 @@ void Displaypowerspectrum(const single* data) {
   // less than a fresh array of all the powers.
   const SInt32 h = n / 2, rows = h + 1;
   std::vector<single> lows(static_cast<size_t>(rows)), highs(static_cast<size_t>(rows));
-  auto powers = [n, data](SInt32 r) {
-    thread_local std::vector<single> line;
-    line.resize(size_t(n));
-    Powerrow(data, n, r, line.data());
-    return line.data();
-  };
   constexpr SInt32 first = 35;
   bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    rangeof(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
+    Powerrange(data, n, r, lows[size_t(r)], highs[size_t(r)]);
   }, n);
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
@@ -486,22 +473,22 @@ void Displaypowerspectrum(const single* data) {
     p->PowerLogMin = lmin;
     p->PowerLogMax = lmax;
     const Powerlevels levels(lmin, s);
-    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2) mod n.
+    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2)
+    // mod n, and row n - r holds at column c the level of (r, (n - c) mod n),
+    // which is column (n - 2 h - c) mod n of row r's.
+    const SInt32 d = n - 2 * h;
     done = bandedrows(rows, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
-      thread_local std::vector<UInt8> line;
-      line.resize(size_t(n));
-      UInt8* v = line.data();
-      levels.map(powers(r), v, n);
+      thread_local std::vector<single> powers;
+      powers.resize(size_t(n));
+      Powerrow(data, n, r, powers.data());
       UInt8* out = rowof(p, (r + n - h) % n);
-      std::memcpy(out, v + h, size_t(n - h));
-      std::memcpy(out + (n - h), v, size_t(h));
+      levels.map(powers.data() + h, out, n - h);
+      levels.map(powers.data(), out + n - h, h);
       const SInt32 m = (n - r) % n;
       if (m == r) return;
-      // Row n - r holds at column c the level of (r, (n - c) mod n).
-      out = rowof(p, (m + n - h) % n);
-      reversed(v + 1, out, size_t(n - h));
-      out[n - h] = v[0];
-      reversed(v + n - h + 1, out + n - h + 1, size_t(h - 1));
+      UInt8* mirror = rowof(p, (m + n - h) % n);
+      for (SInt32 c = 0; c <= d; ++c) mirror[c] = out[d - c];
+      reversed(out + d + 1, mirror + d + 1, size_t(n - d - 1));
     }, n);
   }
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
@@ -586,8 +573,9 @@ bool Makefftwindow() {
     return false;
   }
   PicInfo* p = Info;
+  // Not drawn again: Duplicate drew the copy, and both callers draw what
+  // they make of it (the spectrum, the quadrants swapped back).
   if (Swapbeforefilling) Swapimagequadrants();
-  Updatepicwindow();
   Attachrealdata(p, h);
   for (SInt32 y = 0; y < p->ImageHeight; ++y) {
     const UInt8* row = rowof(p, y);
