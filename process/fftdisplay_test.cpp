@@ -1,5 +1,6 @@
-// The displays of transforms: the spectrum's levels read from its table
-// against the logarithm per power, the spectrum against a plain two-pass
+// The displays of transforms: the spectrum's levels read from its table or
+// a polynomial logarithm against the logarithm per power, each row's powers
+// against the formula, the spectrum against a plain two-pass
 // scan of every power, the inverse's reals against one scan, and spectra and
 // inverses from the menu pinned before the displays were made faster.
 #include <gtest/gtest.h>
@@ -80,7 +81,8 @@ std::vector<UInt8> twopass(const std::vector<single>& data, SInt32 n) {
 // every level begins, and powers spread over the levels and packed about
 // their edges (an odd count, so that a tail is left after the vectors).
 // The scales run from levels too narrow for the polynomial logarithm (at
-// and just past its limit) to levels wider than all the powers.
+// and just past its limit) to levels wider than all the powers, and to
+// levels far below every power.
 TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
   struct Scale {
     single lmin, lmax;
@@ -92,6 +94,8 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
       {30.0f, 12.0f, false, false},       {0.0f, kInf, true, true},      {kInf, kInf, false, false},
       {0.0f, 1e-30f, false, false},       {0.0f, 0.11f, true, true},     {0.0f, 0.1f, true, false},
       {80.0f, 88.7f, true, true},         {-1000.0f, 1000.0f, true, true},
+      // Every power far above the levels: within 2^29 of them, and beyond.
+      {-1e9f, -1e9f + 1000.0f, true, true}, {-3e9f, -3e9f + 1024.0f, true, false},
   };
   UInt32 seed = 2463534242u;
   auto uniform = [&seed] { return (nextrandom(seed) & 0xFFFFFF) / 16777216.0; };
@@ -162,6 +166,43 @@ TEST(Powerlevels, TheLogarithmRisesWithThePower) {
   for (UInt32 u = 0x40000000u; u <= 0x7F7FFFFFu - 4; u += 997) {
     ASSERT_LE(std::log(floatof(u)), std::log(floatof(u + 1))) << floatof(u);
     ASSERT_LE(std::log(floatof(u + 1)), std::log(floatof(u + 4))) << floatof(u);
+  }
+}
+
+UInt32 bitsof(single f) {
+  UInt32 u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Each row's powers and their range against the formula and a scan from
+// column 0, bit for bit, over sides that leave every kind of tail after the
+// vectors, with NaNs (one in column 0 of a row too), infinities and zeros.
+TEST(Powerrow, ThePowersAndTheirRangeColumnByColumn) {
+  UInt32 seed = 1234567u;
+  for (SInt32 n : {4, 7, 8, 9, 16, 17, 24, 33, 64}) {
+    SCOPED_TRACE(testing::Message() << "side " << n);
+    std::vector<single> data(size_t(n) * n);
+    for (auto& x : data) x = (single(nextrandom(seed) % 20001) - 10000.0f) * 3.7f;
+    data[size_t(n) + 2] = kNaN, data[size_t(2) * n] = kNaN, data[size_t(3) * n - 1] = kInf;
+    data[size_t(n - 1) * n + 1] = -kInf, data[5] = 0.0f, data[size_t(n) * n - 2] = -0.0f;
+    std::vector<single> row(static_cast<size_t>(n));
+    for (SInt32 r = 0; r < n; ++r) {
+      Powerrow(data.data(), n, r, row.data());
+      const single* a = data.data() + size_t(r) * n;
+      const single* b = data.data() + size_t((n - r) % n) * n;
+      single lo = 0, hi = 0;
+      for (SInt32 c = 0; c < n; ++c) {
+        const single x = a[c], y = b[(n - c) % n], want = (x * x + y * y) / 2;
+        ASSERT_EQ(bitsof(row[size_t(c)]), bitsof(want)) << "row " << r << " column " << c;
+        lo = c ? std::min(lo, want) : want;
+        hi = c ? std::max(hi, want) : want;
+      }
+      single glo = -1, ghi = -1;
+      Powerrange(data.data(), n, r, glo, ghi);
+      EXPECT_EQ(bitsof(glo), bitsof(lo)) << "row " << r;
+      EXPECT_EQ(bitsof(ghi), bitsof(hi)) << "row " << r;
+    }
   }
 }
 

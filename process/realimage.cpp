@@ -297,14 +297,17 @@ Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
   // power from 1 up: log and the float subtraction and product by s >= 0
   // keep the order, and Powerlevel does below 2^63.
   if (!std::isfinite(lmin) || !std::isfinite(s) || !(s >= 0)) return;
-  if (!(s * (std::log(floatof(kMaxbits)) - lmin) < 0x1p62f)) return;
+  const single highest = s * (std::log(floatof(kMaxbits)) - lmin);
+  if (!(highest < 0x1p62f)) return;
   // The polynomial's s * (log p - lmin) differs from the direct one by at
   // most s times the logarithms' difference and, for the levels' range,
   // 2^-12 for the roundings of both; a quarter level leaves room for the
   // levels from 0 down and from 254 up to hold without an edge of their own
-  // (there is none up to the largest power: the check above).
+  // (there is none up to the largest power: the check above). Within
+  // +-2^29 from the power 1 to the largest, the rounded values convert to
+  // integers before they are held to the levels.
   const single margin = s * kLogerror + 0x1p-12f;
-  if (margin < 0.25f) margin_ = margin;
+  if (margin < 0.25f && highest < 0x1p29f && s * (0 - lmin) > -0x1p29f) margin_ = margin;
   auto level = [this](UInt32 u) { return direct(floatof(u)); };
   // Where each level from the one of 1 to the one of the largest power
   // begins, by bisection over the float bit patterns; equal patterns once.
@@ -363,17 +366,16 @@ struct Polyscale {
   __m256 lmin, s, sure;
 };
 
-// 1 + s * (log p - lmin) of eight powers onto 1 .. 254, rounded: their
-// levels where the rounding is sure (unsure, in sign bits, elsewhere and
-// at infinity). A power below 1 (or NaN) is taken as 1, whose logarithm is
-// 0 in both: its level is the direct one, s * (0 - lmin).
+// 1 + s * (log p - lmin) of eight powers, rounded: their levels before
+// they are held to 1 .. 254, where the rounding is sure (unsure, in sign
+// bits, elsewhere and at infinity). A power below 1 (or NaN) is taken as
+// 1, whose logarithm is 0 in both: its level is the direct one, s * (0 - lmin).
 __attribute__((target("avx2,fma"))) inline __m256i polylevel(const Polyscale& k, const single* q, __m256& unsure) {
-  const __m256 onef = _mm256_set1_ps(1.0f), top = _mm256_set1_ps(254.0f);
+  const __m256 onef = _mm256_set1_ps(1.0f);
   const __m256 inf = _mm256_set1_ps(std::numeric_limits<single>::infinity());
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const __m256 p = _mm256_max_ps(_mm256_loadu_ps(q), onef);  // the second where either is NaN
-  __m256 g = _mm256_fmadd_ps(_mm256_sub_ps(polylog(p), k.lmin), k.s, onef);
-  g = _mm256_min_ps(_mm256_max_ps(g, onef), top);
+  const __m256 g = _mm256_fmadd_ps(_mm256_sub_ps(polylog(p), k.lmin), k.s, onef);
   const __m256 r = _mm256_round_ps(g, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
   unsure = _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(g, r), magnitude), k.sure, _CMP_GT_OQ),
                         _mm256_cmp_ps(p, inf, _CMP_EQ_OQ));
@@ -386,14 +388,17 @@ __attribute__((target("avx2,fma"))) SInt32 polylevels(single lmin, single s, sin
                                                       UInt8* out, SInt32 n, SInt32* redo) {
   const Polyscale k{_mm256_set1_ps(lmin), _mm256_set1_ps(s), _mm256_set1_ps(0.5f - margin)};
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i low = _mm256_set1_epi8(1), high = _mm256_set1_epi8(char(254));
   SInt32 count = 0;
   for (SInt32 c = 0; c + 32 <= n; c += 32) {
     __m256 u0, u1, u2, u3;
     const __m256i v0 = polylevel(k, in + c, u0), v1 = polylevel(k, in + c + 8, u1);
     const __m256i v2 = polylevel(k, in + c + 16, u2), v3 = polylevel(k, in + c + 24, u3);
-    // Bytes of v0 .. v3 four by four from each half, put in order.
-    const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), _mm256_permutevar8x32_epi32(b, order));
+    // Bytes of v0 .. v3 (0 to 255 as the packs saturate) four by four from
+    // each half, put in order and held to 1 .. 254.
+    __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
+    b = _mm256_min_epu8(_mm256_max_epu8(_mm256_permutevar8x32_epi32(b, order), low), high);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), b);
     const __m256 any = _mm256_or_ps(_mm256_or_ps(u0, u1), _mm256_or_ps(u2, u3));
     if (_mm256_testz_ps(any, any)) continue;
     const UInt32 m = UInt32(_mm256_movemask_ps(u0)) | UInt32(_mm256_movemask_ps(u1)) << 8 |
