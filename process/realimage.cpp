@@ -282,8 +282,8 @@ void reversed(const UInt8* src, UInt8* dst, size_t len) {
 }  // namespace
 
 // The largest difference between the polynomial logarithm below and logf
-// over the floats from 1 to the largest is one unit in logf's last place,
-// 7.7e-6 at the top; the levels allow thirteen times that.
+// over every float from 1 to the largest is 7.6e-6, one unit in logf's last
+// place for logarithms from 64 up; the levels allow thirteen times that.
 constexpr single kLogerror = 1e-4f;
 
 UInt8 Powerlevels::direct(single p) const {

@@ -51,8 +51,8 @@ class Powerlevels {
   Powerlevels(single lmin, single s);
   // The level of p computed directly.
   UInt8 direct(single p) const;
-  // The levels of n powers (eight at a time where the processor can, unless
-  // vectors is false).
+  // The levels of n powers (through the polynomial logarithm where the
+  // processor and the scale allow, unless vectors is false).
   void map(const single* in, UInt8* out, SInt32 n, bool vectors = true) const;
   // Whether map reads the table (else it computes each level).
   bool tabled() const { return !buckets_.empty(); }
