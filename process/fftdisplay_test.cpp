@@ -1,5 +1,6 @@
-// The displays of transforms: the spectrum's levels read from its table
-// against the logarithm per power, the spectrum against a plain two-pass
+// The displays of transforms: the spectrum's levels read from its table or
+// a polynomial logarithm against the logarithm per power, each row's powers
+// against the formula, the spectrum against a plain two-pass
 // scan of every power, the inverse's reals against one scan, and spectra and
 // inverses from the menu pinned before the displays were made faster.
 #include <gtest/gtest.h>
@@ -76,24 +77,34 @@ std::vector<UInt8> twopass(const std::vector<single>& data, SInt32 n) {
 }
 
 // Over scales of real spectra and degenerate ones, a million powers of
-// random bit patterns each, the special values, and the powers around where
-// every level begins (an odd count, so that a tail is left after the eights).
+// random bit patterns each, the special values, the powers around where
+// every level begins, and powers spread over the levels and packed about
+// their edges (an odd count, so that a tail is left after the vectors).
+// The scales run from levels too narrow for the polynomial logarithm (at
+// and just past its limit) to levels wider than all the powers, and to
+// levels far below every power.
 TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
   struct Scale {
     single lmin, lmax;
-    bool tabled;
+    bool tabled, approximated;
   };
   const Scale kScales[] = {
-      {0.0f, 41.3f, true},        {2.7f, 33.9f, true},      {0.0f, 88.7f, true},  {17.25f, 17.2500019f, true},
-      {0.0f, 1.1920929e-7f, true}, {12.0f, 12.0f, true},    {30.0f, 12.0f, false}, {0.0f, kInf, true},
-      {kInf, kInf, false},         {0.0f, 1e-30f, false},
+      {0.0f, 41.3f, true, true},         {2.7f, 33.9f, true, true},     {0.0f, 88.7f, true, true},
+      {17.25f, 17.2500019f, true, false}, {0.0f, 1.1920929e-7f, true, false}, {12.0f, 12.0f, true, true},
+      {30.0f, 12.0f, false, false},       {0.0f, kInf, true, true},      {kInf, kInf, false, false},
+      {0.0f, 1e-30f, false, false},       {0.0f, 0.11f, true, true},     {0.0f, 0.1f, true, false},
+      {80.0f, 88.7f, true, true},         {-1000.0f, 1000.0f, true, true},
+      // Every power far above the levels: within 2^29 of them, and beyond.
+      {-1e9f, -1e9f + 1000.0f, true, true}, {-3e9f, -3e9f + 1024.0f, true, false},
   };
   UInt32 seed = 2463534242u;
+  auto uniform = [&seed] { return (nextrandom(seed) & 0xFFFFFF) / 16777216.0; };
   for (const Scale& sc : kScales) {
     const single s = sc.lmax != sc.lmin ? single(253.0f / (sc.lmax - sc.lmin)) : 0.0f;
     SCOPED_TRACE(testing::Message() << "lmin " << sc.lmin << " lmax " << sc.lmax);
     const Powerlevels levels(sc.lmin, s);
     EXPECT_EQ(levels.tabled(), sc.tabled);
+    EXPECT_EQ(levels.approximated(), sc.approximated);
     std::vector<single> p = {0.0f, -0.0f, 1e-45f, -1e-45f, 1e-38f, 0.5f, 1.0f, std::nextafter(1.0f, 0.0f),
                              std::nextafter(1.0f, 2.0f), 3.4028235e38f, kInf, -kInf, kNaN, -kNaN, -1.0f};
     for (SInt32 k = 0; k <= 256; ++k) {
@@ -105,7 +116,13 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
     }
     for (int i = 0; i < 1000000; ++i) p.push_back(floatof(nextrandom(seed)));
     // Powers of 8-bit spectra: 1 .. 1e19 spread over their logarithm.
-    for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * (nextrandom(seed) & 0xFFFFFF) / 16777216.0)));
+    for (int i = 0; i < 200000; ++i) p.push_back(single(std::exp(44.0 * uniform())));
+    // Over every level of the scale, and within a hundredth of a level of
+    // the edges between them.
+    for (int i = 0; s > 0 && std::isfinite(sc.lmin) && i < 300000; ++i) {
+      const double k = double(nextrandom(seed) % 255), u = i % 3 ? 2 * uniform() - 1 : 0.02 * uniform() - 0.51;
+      p.push_back(single(std::exp(double(sc.lmin) + (k + u) / double(s))));
+    }
     // Eight at a time where the processor can, and one by one.
     std::vector<UInt8> got(p.size()), onebyone(p.size());
     levels.map(p.data(), got.data(), SInt32(p.size()));
@@ -114,6 +131,26 @@ TEST(Powerlevels, TheTableGivesTheLevelsOfTheLogarithm) {
       ASSERT_EQ(got[i], reference(p[i], sc.lmin, s)) << "power " << p[i];
       ASSERT_EQ(onebyone[i], got[i]) << "power " << p[i];
     }
+  }
+}
+
+// Every float of a binade at scales that spread all the levels over it:
+// near 1, where the logarithm is small, and near 2^100, where it is large
+// and its errors are the largest.
+TEST(Powerlevels, EveryFloatOfABinade) {
+  for (SInt32 e : {0, 100}) {
+    SCOPED_TRACE(testing::Message() << "2^" << e);
+    const single lmin = single(e * std::log(2.0)), lmax = single((e + 1) * std::log(2.0));
+    const single s = single(253.0f / (lmax - lmin));
+    const Powerlevels levels(lmin, s);
+    ASSERT_TRUE(levels.approximated());
+    std::vector<single> p(size_t(1) << 23);
+    for (UInt32 m = 0; m < p.size(); ++m) p[m] = floatof(UInt32(127 + e) << 23 | m);
+    std::vector<UInt8> got(p.size());
+    levels.map(p.data(), got.data(), SInt32(p.size()));
+    EXPECT_EQ(got.front(), reference(p.front(), lmin, s));
+    EXPECT_GE(got.back(), 250);
+    for (size_t i = 0; i < p.size(); ++i) ASSERT_EQ(got[i], reference(p[i], lmin, s)) << "power " << p[i];
   }
 }
 
@@ -129,6 +166,43 @@ TEST(Powerlevels, TheLogarithmRisesWithThePower) {
   for (UInt32 u = 0x40000000u; u <= 0x7F7FFFFFu - 4; u += 997) {
     ASSERT_LE(std::log(floatof(u)), std::log(floatof(u + 1))) << floatof(u);
     ASSERT_LE(std::log(floatof(u + 1)), std::log(floatof(u + 4))) << floatof(u);
+  }
+}
+
+UInt32 bitsof(single f) {
+  UInt32 u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Each row's powers and their range against the formula and a scan from
+// column 0, bit for bit, over sides that leave every kind of tail after the
+// vectors, with NaNs (one in column 0 of a row too), infinities and zeros.
+TEST(Powerrow, ThePowersAndTheirRangeColumnByColumn) {
+  UInt32 seed = 1234567u;
+  for (SInt32 n : {4, 7, 8, 9, 16, 17, 24, 33, 64}) {
+    SCOPED_TRACE(testing::Message() << "side " << n);
+    std::vector<single> data(size_t(n) * n);
+    for (auto& x : data) x = (single(nextrandom(seed) % 20001) - 10000.0f) * 3.7f;
+    data[size_t(n) + 2] = kNaN, data[size_t(2) * n] = kNaN, data[size_t(3) * n - 1] = kInf;
+    data[size_t(n - 1) * n + 1] = -kInf, data[5] = 0.0f, data[size_t(n) * n - 2] = -0.0f;
+    std::vector<single> row(static_cast<size_t>(n));
+    for (SInt32 r = 0; r < n; ++r) {
+      Powerrow(data.data(), n, r, row.data());
+      const single* a = data.data() + size_t(r) * n;
+      const single* b = data.data() + size_t((n - r) % n) * n;
+      single lo = 0, hi = 0;
+      for (SInt32 c = 0; c < n; ++c) {
+        const single x = a[c], y = b[(n - c) % n], want = (x * x + y * y) / 2;
+        ASSERT_EQ(bitsof(row[size_t(c)]), bitsof(want)) << "row " << r << " column " << c;
+        lo = c ? std::min(lo, want) : want;
+        hi = c ? std::max(hi, want) : want;
+      }
+      single glo = -1, ghi = -1;
+      Powerrange(data.data(), n, r, glo, ghi);
+      EXPECT_EQ(bitsof(glo), bitsof(lo)) << "row " << r;
+      EXPECT_EQ(bitsof(ghi), bitsof(hi)) << "row " << r;
+    }
   }
 }
 

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/parallel.h"
@@ -186,14 +190,86 @@ void Fht2d(single* data, bool inverse, SInt32 n) {
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+bool haveavx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+
+// The powers of columns c .. c + 7 of rows a and b, row b read backwards
+// and its eight turned round. AVX2 alone, so that no product and sum are
+// fused: the powers are those of the scalar loop.
+__attribute__((target("avx2"))) inline __m256 powereight(const single* a, const single* b, SInt32 n, SInt32 c) {
+  const __m256 x = _mm256_loadu_ps(a + c);
+  const __m256 y = _mm256_permutevar8x32_ps(_mm256_loadu_ps(b + n - c - 7), _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+  return _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(x, x), _mm256_mul_ps(y, y)), _mm256_set1_ps(0.5f));
+}
+
+// Columns [1, n) of Powerrow eight at a time; returns the first column left.
+__attribute__((target("avx2"))) SInt32 powereights(const single* a, const single* b, SInt32 n, single* out) {
+  SInt32 c = 1;
+  for (; c + 8 <= n; c += 8) _mm256_storeu_ps(out + c, powereight(a, b, n, c));
+  return c;
+}
+
+// The range of the powers of columns [1, n) eight at a time, with lo and
+// hi (not NaN) as they came in; returns the first column left.
+__attribute__((target("avx2"))) SInt32 rangeeights(const single* a, const single* b, SInt32 n, single& lo, single& hi) {
+  __m256 l0 = _mm256_set1_ps(lo), h0 = _mm256_set1_ps(hi), l1 = l0, h1 = h0;
+  SInt32 c = 1;
+  // The lane keeps its value where the power is NaN (min and max give the second then).
+  for (; c + 16 <= n; c += 16) {
+    const __m256 p = powereight(a, b, n, c), q = powereight(a, b, n, c + 8);
+    l0 = _mm256_min_ps(p, l0), h0 = _mm256_max_ps(p, h0);
+    l1 = _mm256_min_ps(q, l1), h1 = _mm256_max_ps(q, h1);
+  }
+  for (; c + 8 <= n; c += 8) {
+    const __m256 p = powereight(a, b, n, c);
+    l0 = _mm256_min_ps(p, l0), h0 = _mm256_max_ps(p, h0);
+  }
+  alignas(32) single l[16], h[16];
+  _mm256_store_ps(l, l0), _mm256_store_ps(l + 8, l1), _mm256_store_ps(h, h0), _mm256_store_ps(h + 8, h1);
+  for (SInt32 j = 0; j < 16; ++j) {
+    lo = l[j] < lo ? l[j] : lo;
+    hi = h[j] > hi ? h[j] : hi;
+  }
+  return c;
+}
+
+}  // namespace
+#endif
+
 void Powerrow(const single* data, SInt32 n, SInt32 r, single* out) {
+  if (n < 1) return;
   const single* a = data + SInt64(r) * n;
   const single* b = data + SInt64((n - r) % n) * n;
-  if (n < 1) return;
   // Column 0 pairs with column 0, column c with n - c.
   out[0] = (a[0] * a[0] + b[0] * b[0]) / 2;
-  for (SInt32 c = 1; c < n; ++c) {
+  SInt32 c = 1;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (haveavx2()) c = powereights(a, b, n, out);
+#endif
+  for (; c < n; ++c) {
     const single x = a[c], y = b[n - c];
     out[c] = (x * x + y * y) / 2;
+  }
+}
+
+void Powerrange(const single* data, SInt32 n, SInt32 r, single& lo, single& hi) {
+  if (n < 1) return;
+  const single* a = data + SInt64(r) * n;
+  const single* b = data + SInt64((n - r) % n) * n;
+  lo = hi = (a[0] * a[0] + b[0] * b[0]) / 2;
+  if (std::isnan(lo)) return;
+  SInt32 c = 1;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (haveavx2()) c = rangeeights(a, b, n, lo, hi);
+#endif
+  for (; c < n; ++c) {
+    const single x = a[c], y = b[n - c], p = (x * x + y * y) / 2;
+    lo = p < lo ? p : lo;
+    hi = p > hi ? p : hi;
   }
 }

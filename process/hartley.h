@@ -33,3 +33,8 @@ void Fht2d(single* data, bool inverse, SInt32 n);
 
 // The power (H(r, c)^2 + H(-r, -c)^2) / 2 of row r of an n x n Hartley array.
 void Powerrow(const single* data, SInt32 n, SInt32 r, single* out);
+// The smallest and the largest of those powers as a scan from column 0 with
+// std::min and std::max takes them: NaNs after the first are passed over, a
+// NaN first stays. Apart from the sign of a zero (powers have none), the
+// order of the scan does not matter, and the powers are taken in lanes.
+void Powerrange(const single* data, SInt32 n, SInt32 r, single& lo, single& hi);

@@ -90,13 +90,6 @@ void numberrange(const single* v, SInt32 n, single& lo, single& hi) {
   }
 }
 
-// The range of n values as a scan from the first with std::min and
-// std::max takes it: NaNs after the first are passed over, a NaN first stays.
-void rangeof(const single* v, SInt32 n, single& lo, single& hi) {
-  lo = hi = v[0];
-  if (!std::isnan(v[0])) numberrange(v, n, lo, hi);
-}
-
 // Powerlevel(s * (v - lo)) of n values, eight at a time with SSE2's
 // comparisons and truncation as Powerlevel makes them.
 void levelrow(const single* in, single s, single lo, UInt8* out, SInt32 n) {
@@ -288,6 +281,11 @@ void reversed(const UInt8* src, UInt8* dst, size_t len) {
 
 }  // namespace
 
+// The largest difference between the polynomial logarithm below and logf
+// over every float from 1 to the largest is 7.6e-6, one unit in logf's last
+// place for logarithms from 64 up; the levels allow thirteen times that.
+constexpr single kLogerror = 1e-4f;
+
 UInt8 Powerlevels::direct(single p) const {
   return p >= 1 ? Powerlevel(s_ * (std::log(p) - lmin_)) : below_;
 }
@@ -299,7 +297,17 @@ Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
   // power from 1 up: log and the float subtraction and product by s >= 0
   // keep the order, and Powerlevel does below 2^63.
   if (!std::isfinite(lmin) || !std::isfinite(s) || !(s >= 0)) return;
-  if (!(s * (std::log(floatof(kMaxbits)) - lmin) < 0x1p62f)) return;
+  const single highest = s * (std::log(floatof(kMaxbits)) - lmin);
+  if (!(highest < 0x1p62f)) return;
+  // The polynomial's s * (log p - lmin) differs from the direct one by at
+  // most s times the logarithms' difference and, for the levels' range,
+  // 2^-12 for the roundings of both; a quarter level leaves room for the
+  // levels from 0 down and from 254 up to hold without an edge of their own
+  // (there is none up to the largest power: the check above). Within
+  // +-2^29 from the power 1 to the largest, the rounded values convert to
+  // integers before they are held to the levels.
+  const single margin = s * kLogerror + 0x1p-12f;
+  if (margin < 0.25f && highest < 0x1p29f && s * (0 - lmin) > -0x1p29f) margin_ = margin;
   auto level = [this](UInt32 u) { return direct(floatof(u)); };
   // Where each level from the one of 1 to the one of the largest power
   // begins, by bisection over the float bit patterns; equal patterns once.
@@ -339,74 +347,112 @@ Powerlevels::Powerlevels(single lmin, single s) : lmin_(lmin), s_(s) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 namespace {
 
-// The table's levels eight at a time, with the table read by gathers; the
-// same comparisons as the loop of Powerlevels::map. Returns the count done.
-__attribute__((target("avx2"))) SInt32 mapeights(const void* table, UInt32 shift, UInt32 last, UInt8 below,
-                                                 UInt8 atinf, const single* in, UInt8* out, SInt32 n) {
-  const float* starts = static_cast<const float*>(table);
-  const int* levels = static_cast<const int*>(table) + 1;  // from, step in the low bytes
-  const __m256i one = _mm256_set1_epi32(SInt32(kOnebits)), maxbits = _mm256_set1_epi32(SInt32(kMaxbits));
-  const __m256i lastv = _mm256_set1_epi32(SInt32(last)), bytemask = _mm256_set1_epi32(0xFF);
-  const __m256i belowv = _mm256_set1_epi32(below), atinfv = _mm256_set1_epi32(atinf);
-  const __m128i count = _mm_cvtsi32_si128(SInt32(shift));
-  const __m256 onef = _mm256_set1_ps(1.0f);
-  // The low byte of each 32-bit level, four from each half.
-  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1,
-                                        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  SInt32 c = 0;
-  for (; c + 8 <= n; c += 8) {
-    const __m256 p = _mm256_loadu_ps(in + c);
-    const __m256i u = _mm256_castps_si256(p);
-    const __m256i i = _mm256_min_epu32(_mm256_srl_epi32(_mm256_sub_epi32(u, one), count), lastv);
-    const __m256i i2 = _mm256_add_epi32(i, i);  // buckets are two words
-    const __m256 start = _mm256_i32gather_ps(starts, i2, 4);
-    const __m256i fs = _mm256_i32gather_epi32(levels, i2, 4);
-    const __m256i from = _mm256_and_si256(fs, bytemask), step = _mm256_and_si256(_mm256_srli_epi32(fs, 8), bytemask);
-    const __m256i ge = _mm256_castps_si256(_mm256_cmp_ps(p, start, _CMP_GE_OQ));
-    __m256i v = _mm256_add_epi32(from, _mm256_and_si256(step, ge));
-    v = _mm256_blendv_epi8(v, atinfv, _mm256_cmpgt_epi32(u, maxbits));  // +infinity; NaNs, negatives are below 1
-    v = _mm256_blendv_epi8(belowv, v, _mm256_castps_si256(_mm256_cmp_ps(p, onef, _CMP_GE_OQ)));
-    const __m256i b = _mm256_shuffle_epi8(v, pick);
-    const SInt32 lo = _mm256_extract_epi32(b, 0), hi = _mm256_extract_epi32(b, 4);
-    std::memcpy(out + c, &lo, 4);
-    std::memcpy(out + c + 4, &hi, 4);
-  }
-  return c;
+// ln p of eight powers from 1 to the largest float (anything for others):
+// p = 2^e m with m in [sqrt(1/2), sqrt(2)), ln m a polynomial of degree 6 in
+// m - 1 through the Chebyshev points. Every step is written as the fused
+// product and sum it is, so that no build fuses differently.
+__attribute__((target("avx2,fma"))) inline __m256 polylog(__m256 p) {
+  const __m256i u = _mm256_castps_si256(p);
+  const __m256i k = _mm256_srai_epi32(_mm256_sub_epi32(u, _mm256_set1_epi32(0x3F3504F3)), 23);  // sqrt(1/2)
+  const __m256 x = _mm256_sub_ps(_mm256_castsi256_ps(_mm256_sub_epi32(u, _mm256_slli_epi32(k, 23))), _mm256_set1_ps(1.0f));
+  static constexpr single kPoly[] = {-0.140216233f, 0.219657085f, -0.254333564f, 0.332659058f, -0.499894802f, 1.00000374f};
+  __m256 y = _mm256_set1_ps(kPoly[0]);
+  for (size_t i = 1; i < std::size(kPoly); ++i) y = _mm256_fmadd_ps(y, x, _mm256_set1_ps(kPoly[i]));
+  return _mm256_fmadd_ps(_mm256_cvtepi32_ps(k), _mm256_set1_ps(0.693147182f), _mm256_mul_ps(y, x));
 }
 
-bool haveavx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
+// The constants of polylevel.
+struct Polyscale {
+  __m256 lmin, s, sure;
+};
+
+// 1 + s * (log p - lmin) of eight powers, rounded: their levels before
+// they are held to 1 .. 254, where the rounding is sure (unsure, in sign
+// bits, elsewhere and at infinity). A power below 1 (or NaN) is taken as
+// 1, whose logarithm is 0 in both: its level is the direct one, s * (0 - lmin).
+__attribute__((target("avx2,fma"))) inline __m256i polylevel(const Polyscale& k, const single* q, __m256& unsure) {
+  const __m256 onef = _mm256_set1_ps(1.0f);
+  const __m256 inf = _mm256_set1_ps(std::numeric_limits<single>::infinity());
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 p = _mm256_max_ps(_mm256_loadu_ps(q), onef);  // the second where either is NaN
+  const __m256 g = _mm256_fmadd_ps(_mm256_sub_ps(polylog(p), k.lmin), k.s, onef);
+  const __m256 r = _mm256_round_ps(g, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  unsure = _mm256_or_ps(_mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(g, r), magnitude), k.sure, _CMP_GT_OQ),
+                        _mm256_cmp_ps(p, inf, _CMP_EQ_OQ));
+  return _mm256_cvttps_epi32(r);
+}
+
+// The levels of n powers (a multiple of 32) through polylevel; the indexes
+// of those it is unsure of go to redo, their count returned.
+__attribute__((target("avx2,fma"))) SInt32 polylevels(single lmin, single s, single margin, const single* in,
+                                                      UInt8* out, SInt32 n, SInt32* redo) {
+  const Polyscale k{_mm256_set1_ps(lmin), _mm256_set1_ps(s), _mm256_set1_ps(0.5f - margin)};
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256i low = _mm256_set1_epi8(1), high = _mm256_set1_epi8(char(254));
+  SInt32 count = 0;
+  for (SInt32 c = 0; c + 32 <= n; c += 32) {
+    __m256 u0, u1, u2, u3;
+    const __m256i v0 = polylevel(k, in + c, u0), v1 = polylevel(k, in + c + 8, u1);
+    const __m256i v2 = polylevel(k, in + c + 16, u2), v3 = polylevel(k, in + c + 24, u3);
+    // Bytes of v0 .. v3 (0 to 255 as the packs saturate) four by four from
+    // each half, put in order and held to 1 .. 254.
+    __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v0, v1), _mm256_packs_epi32(v2, v3));
+    b = _mm256_min_epu8(_mm256_max_epu8(_mm256_permutevar8x32_epi32(b, order), low), high);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), b);
+    const __m256 any = _mm256_or_ps(_mm256_or_ps(u0, u1), _mm256_or_ps(u2, u3));
+    if (_mm256_testz_ps(any, any)) continue;
+    const UInt32 m = UInt32(_mm256_movemask_ps(u0)) | UInt32(_mm256_movemask_ps(u1)) << 8 |
+                     UInt32(_mm256_movemask_ps(u2)) << 16 | UInt32(_mm256_movemask_ps(u3)) << 24;
+    for (UInt32 w = m; w; w &= w - 1) redo[count++] = c + __builtin_ctz(w);
+  }
+  return count;
+}
+
+bool haveavx2fma() {
+  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   return have;
 }
 
 }  // namespace
 #endif
 
+UInt8 Powerlevels::bucketlevel(const Bucket* t, UInt32 shift, UInt32 last, UInt8 below, UInt8 atinf, single p) {
+  // Without branches: the levels of a spectrum's powers follow no pattern.
+  const UInt32 u = bitsof(p);
+  const Bucket b = t[std::min((u - kOnebits) >> shift, last)];  // any bucket for p below 1
+  UInt8 v = UInt8(b.from + (b.step & -UInt8(p >= b.start)));
+  v = u > kMaxbits ? atinf : v;  // infinity (and the NaNs and negatives, below 1 too)
+  return p >= 1 ? v : below;
+}
+
+UInt8 Powerlevels::exact(single p) const {
+  return buckets_.empty() ? direct(p) : bucketlevel(buckets_.data(), shift_, last_, below_, atinf_, p);
+}
+
 void Powerlevels::map(const single* in, UInt8* out, SInt32 n, bool vectors) const {
-  if (buckets_.empty()) {
-    for (SInt32 c = 0; c < n; ++c) out[c] = direct(in[c]);
-    return;
-  }
-  static_assert(sizeof(Bucket) == 8 && offsetof(Bucket, from) == 4 && offsetof(Bucket, step) == 5);
-  const Bucket* t = buckets_.data();
-  const UInt32 shift = shift_, last = last_;
-  const UInt8 below = below_, atinf = atinf_;
   SInt32 c = 0;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  if (vectors && haveavx2()) c = mapeights(t, shift, last, below, atinf, in, out, n);
+  if (vectors && margin_ > 0 && haveavx2fma()) {
+    constexpr SInt32 kChunk = 1024;
+    SInt32 redo[kChunk];
+    while (n - c >= 32) {
+      const SInt32 len = std::min(kChunk, (n - c) & ~31);
+      const SInt32 k = polylevels(lmin_, s_, margin_, in + c, out + c, len, redo);
+      for (SInt32 i = 0; i < k; ++i) out[c + redo[i]] = exact(in[c + redo[i]]);
+      c += len;
+    }
+  }
 #else
   (void)vectors;
 #endif
-  // Without branches: the levels of a spectrum's powers follow no pattern.
-  for (; c < n; ++c) {
-    const single p = in[c];
-    const UInt32 u = bitsof(p);
-    const UInt32 i = std::min((u - kOnebits) >> shift, last);  // any index for p below 1
-    const Bucket b = t[i];
-    UInt8 v = UInt8(b.from + (b.step & -UInt8(p >= b.start)));
-    v = u > kMaxbits ? atinf : v;  // infinity (and the NaNs and negatives, below 1 too)
-    out[c] = p >= 1 ? v : below;
+  if (buckets_.empty()) {
+    for (; c < n; ++c) out[c] = direct(in[c]);
+    return;
   }
+  const Bucket* t = buckets_.data();
+  const UInt32 shift = shift_, last = last_;
+  const UInt8 below = below_, atinf = atinf_;
+  for (; c < n; ++c) out[c] = bucketlevel(t, shift, last, below, atinf, in[c]);
 }
 
 void Displaypowerspectrum(const single* data) {
@@ -421,15 +467,9 @@ void Displaypowerspectrum(const single* data) {
   // less than a fresh array of all the powers.
   const SInt32 h = n / 2, rows = h + 1;
   std::vector<single> lows(static_cast<size_t>(rows)), highs(static_cast<size_t>(rows));
-  auto powers = [n, data](SInt32 r) {
-    thread_local std::vector<single> line;
-    line.resize(size_t(n));
-    Powerrow(data, n, r, line.data());
-    return line.data();
-  };
   constexpr SInt32 first = 35;
   bool done = bandedrows(rows, "Computing Power Spectrum...", 0, first, [&](SInt32 r) {
-    rangeof(powers(r), n, lows[size_t(r)], highs[size_t(r)]);
+    Powerrange(data, n, r, lows[size_t(r)], highs[size_t(r)]);
   }, n);
   if (done) {
     const single mn = *std::min_element(lows.begin(), lows.end()), mx = *std::max_element(highs.begin(), highs.end());
@@ -438,24 +478,22 @@ void Displaypowerspectrum(const single* data) {
     p->PowerLogMin = lmin;
     p->PowerLogMax = lmax;
     const Powerlevels levels(lmin, s);
-    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2) mod n.
+    // Written with the quadrants swapped: (r, c) shows at (r - n/2, c - n/2)
+    // mod n, and row n - r holds at column c the level of (r, (n - c) mod n),
+    // which is column (n - 2 h - c) mod n of row r's.
+    const SInt32 d = n - 2 * h;
     done = bandedrows(rows, "Computing Power Spectrum...", first, 100 - first, [&](SInt32 r) {
-      thread_local std::vector<UInt8> line;
-      line.resize(size_t(n));
-      UInt8* v = line.data();
-      // The loop, not the gathers: with the table in the first cache, the
-      // gathers took 36 ms to the loop's 31.5 ms for a side of 4096 here.
-      levels.map(powers(r), v, n, false);
+      thread_local std::vector<single> powers;
+      powers.resize(size_t(n));
+      Powerrow(data, n, r, powers.data());
       UInt8* out = rowof(p, (r + n - h) % n);
-      std::memcpy(out, v + h, size_t(n - h));
-      std::memcpy(out + (n - h), v, size_t(h));
+      levels.map(powers.data() + h, out, n - h);
+      levels.map(powers.data(), out + n - h, h);
       const SInt32 m = (n - r) % n;
       if (m == r) return;
-      // Row n - r holds at column c the level of (r, (n - c) mod n).
-      out = rowof(p, (m + n - h) % n);
-      reversed(v + 1, out, size_t(n - h));
-      out[n - h] = v[0];
-      reversed(v + n - h + 1, out + n - h + 1, size_t(h - 1));
+      UInt8* mirror = rowof(p, (m + n - h) % n);
+      for (SInt32 c = 0; c <= d; ++c) mirror[c] = out[d - c];
+      reversed(out + d + 1, mirror + d + 1, size_t(n - d - 1));
     }, n);
   }
   if (Fftshowmeter) Updatemeter(-1, "Hide Meter");
@@ -540,8 +578,9 @@ bool Makefftwindow() {
     return false;
   }
   PicInfo* p = Info;
+  // Not drawn again: Duplicate drew the copy, and both callers draw what
+  // they make of it (the spectrum, the quadrants swapped back).
   if (Swapbeforefilling) Swapimagequadrants();
-  Updatepicwindow();
   Attachrealdata(p, h);
   for (SInt32 y = 0; y < p->ImageHeight; ++y) {
     const UInt8* row = rowof(p, y);

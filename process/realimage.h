@@ -42,25 +42,39 @@ UInt8 Powerlevel(single v);
 // level rises with p (s >= 0, both finite) it is read from a small table of
 // the powers where each level begins, built once with the same arithmetic,
 // so the levels are the same to the bit without a logarithm per pixel.
+// With AVX2 and FMA, map takes eight powers at a time through a polynomial
+// logarithm instead: its level is the direct one wherever that logarithm's
+// s * (log p - lmin) lies farther from a rounding edge than its error can
+// reach, and the few powers nearer one are read from the table.
 class Powerlevels {
  public:
   Powerlevels(single lmin, single s);
   // The level of p computed directly.
   UInt8 direct(single p) const;
-  // The levels of n powers (eight at a time where the processor can, unless
-  // vectors is false).
+  // The levels of n powers (through the polynomial logarithm where the
+  // processor and the scale allow, unless vectors is false).
   void map(const single* in, UInt8* out, SInt32 n, bool vectors = true) const;
   // Whether map reads the table (else it computes each level).
   bool tabled() const { return !buckets_.empty(); }
+  // Whether map may take the polynomial logarithm (the scale's levels are
+  // wide enough beside its error).
+  bool approximated() const { return margin_ > 0; }
 
  private:
+  // The level from the table (or directly without one).
+  UInt8 exact(single p) const;
+
   // 2^shift_ float bit patterns from 1.0: the level at the first, and the
   // power in them (infinity if none) from which it is from + step.
   struct Bucket {
     single start;
     UInt8 from, step;
   };
+  static UInt8 bucketlevel(const Bucket* t, UInt32 shift, UInt32 last, UInt8 below, UInt8 atinf, single p);
   single lmin_, s_;
+  // How near a rounding edge the polynomial's level is taken from the
+  // table; 0 where the polynomial is not used.
+  single margin_ = 0;
   UInt8 below_ = 1, atinf_ = 1;
   UInt32 shift_ = 0, last_ = 0;
   std::vector<Bucket> buckets_;
