@@ -118,7 +118,8 @@ struct Readerbench {
   // This record's screen and load-time levelling again, whatever a benchmark
   // run in between set (another front end, start-up's defaults): the windows
   // it left are closed on the screen they were made on first.
-  void resume() {
+  // `extra`: settings of one benchmark's own, made after the record's.
+  void resume(void (*extra)() = nullptr) {
     Closebenchwindows();
     if (CurrentFrontEnd() != screen.get()) SetFrontEnd(screen.get());
     // The settings of this record's start-up, not those another benchmark
@@ -127,6 +128,7 @@ struct Readerbench {
     if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
     Nobenchundowarning();
     if (settings) settings();
+    if (extra) extra();
   }
   // File > Open of the file as it is, whatever it opens as (images, curves,
   // text), each alert given its default at once; false, with the reason in
@@ -198,7 +200,7 @@ struct Readerbench {
   // File > Open of the file whole, timed against one read of its bytes
   // (the counter read_ratio); windows: the images the open must leave (-1:
   // at least one).
-  void run(benchmark::State& state, SInt16 windows) {
+  void run(benchmark::State& state, SInt16 windows, void (*extra)() = nullptr) {
     FSSpec spec;
     FSSpecFromPath(path, &spec);
     double readTotal = 0;
@@ -206,7 +208,7 @@ struct Readerbench {
     const double readSeconds = readTotal / 20;
     double openTotal = 0;
     // The windows an earlier benchmark left would count as this open's.
-    resume();
+    resume(extra);
     for (auto _ : state) {
       const auto t0 = std::chrono::steady_clock::now();
       Doopen(spec);

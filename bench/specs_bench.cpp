@@ -25,10 +25,7 @@ Readerbench& program() {
 }
 
 void BM_OpenSpecs4x512(benchmark::State& state) {
-  program();
-  AutoStackSPM = true;
-  program().run(state, 1);
-  AutoStackSPM = false;
+  program().run(state, 1, [] { AutoStackSPM = true; });
 }
 BENCHMARK(BM_OpenSpecs4x512)->Unit(benchmark::kMillisecond);
 

@@ -25,11 +25,7 @@ void BM_OpenNanonis512TwoChannelsBothDirections(benchmark::State& state) {
   f.step = 1e-12;
   f.wave = 1e5;
   const std::vector<uint8_t> bytes = nanonisgen::Make(f);
-  // After start-up, which sets the setting to its default.
-  Readerbench& p = Readerbench::programWith("scan.sxm", bytes, true);
-  BackScanNanonis = true;
-  p.run(state, 4);
-  BackScanNanonis = false;
+  Readerbench::programWith("scan.sxm", bytes, true).run(state, 4, [] { BackScanNanonis = true; });
 }
 BENCHMARK(BM_OpenNanonis512TwoChannelsBothDirections)->Unit(benchmark::kMillisecond);
 
