@@ -1,6 +1,9 @@
-// Start-up of the program for benchmarks that need its menus: headless, with
-// every module menu on the bar (the four markers in a data folder of the
-// run's own) and the default settings.
+// The program states benchmarks need, whatever ran before them: start-up of
+// the program for those that need its menus (headless, with every module
+// menu on the bar, the four markers in a data folder of the run's own, and
+// the default settings), a screen of its own for those that set up their
+// windows themselves, a front end of a benchmark's own, and the windows a
+// benchmark leaves closed again.
 #pragma once
 #include <unistd.h>
 
@@ -14,28 +17,28 @@
 #include "base/textwindowindex.h"
 #include "bench/harness.h"
 #include "display/closing.h"
+#include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
+#include "display/selection.h"
+#include "display/undo.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/dialogs_internal.h"
 #include "platform/frontend/frontend.h"
+#include "platform/frontend/headless.h"
+#include "platform/frontend/script.h"
 #include "platform/memory/memory.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "plots/plotwindow.h"
 #include "plots/stsservices.h"
-#include "text/textwindows.h"
-#include "platform/dialogs/dialogs.h"
-#include "platform/dialogs/dialogs_internal.h"
-#include "platform/frontend/headless.h"
-#include "platform/frontend/script.h"
-#include "display/displayglobals.h"
-#include "display/selection.h"
-#include "display/undo.h"
 #include "shell/menubar.h"
 #include "shell/prefs.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/specialmenus.h"
+#include "text/textwindows.h"
 
 // Every image window closed, quietly; Info is NoInfo.
 inline void Closebenchimages() {
