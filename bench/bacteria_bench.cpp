@@ -34,14 +34,10 @@
 
 namespace {
 
-void closeAll() {
-  while (Npics > 0) Getridofwindow(Getinfoforwin(Picwindow[Npics]));
-}
-
 // A membrane-like stain: rings of bacteria sizes on a dim background.
 PicInfo* stainimage(SInt16 w, SInt16 h) {
   if (!Startbenchprogram()) return nullptr;
-  closeAll();
+  Closebenchimages();
   if (!Newpicwindow("stain", w, h)) return nullptr;
   PicInfo* p = Info;
   for (SInt32 y = 0; y < h; ++y)
@@ -65,7 +61,7 @@ void BM_Bacterialowpass(benchmark::State& state) {
   state.SetItemsProcessed(SInt64(state.iterations()) * w * h);
   state.counters["ns/pixel"] =
       benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  closeAll();
+  Closebenchimages();
 }
 // The sizes include the copies at twice the size the analyses filter (512 x
 // 512 as 1024 x 1024, 640 x 480 as 1280 x 960, 1023 x 767 as 2046 x 1534).
@@ -94,7 +90,7 @@ void BM_Microcompartmentimage(benchmark::State& state) {
   if (!Startbenchprogram()) return state.SkipWithError("no program");
   auto* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd());
   if (!fe) return state.SkipWithError("no headless front end");
-  closeAll();
+  Closebenchimages();
   const auto dir = std::filesystem::temp_directory_path() / ("orvane_bmcbench_" + std::to_string(getpid())) /
                    (std::to_string(w) + "x" + std::to_string(h));
   std::filesystem::create_directories(dir);
@@ -125,7 +121,7 @@ void BM_Microcompartmentimage(benchmark::State& state) {
     seconds += s;
     paused += double(TickCount() - ticks) / 60.0 - s;
     state.PauseTiming();
-    closeAll();
+    Closebenchimages();
     if (SessionLogInfo) SessionLogInfo->Changed = false;
     for (const auto& e : std::filesystem::directory_iterator(dir.parent_path()))
       if (e.path().filename().string().rfind(dir.filename().string() + "-", 0) == 0) std::filesystem::remove_all(e.path());

@@ -4,11 +4,9 @@
 // show what a command spends around its routine (undo copy, redraw).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +24,6 @@
 #include "display/undo.h"
 #include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
-#include "platform/frontend/headless.h"
 #include "display/closing.h"
 #include "process/convolve.h"
 #include "process/filter.h"
@@ -34,8 +31,6 @@
 #include "process/neighbourhood.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/prefs.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "display/records.h"
 

@@ -5,12 +5,10 @@
 // whose slices are moved by known amounts.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,12 +17,9 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
-#include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "process/imagemath.h"
 #include "process/registration.h"
-#include "shell/prefs.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "display/records.h"
 

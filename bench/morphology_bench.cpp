@@ -147,10 +147,6 @@ const fs::path& chainFile() {
   return p;
 }
 
-void closeAll() {
-  while (Npics > 0 && Info && Info != NoInfo) Getridofwindow(Info);
-}
-
 // The segmentation of the parasite image by analyse, the image opened afresh
 // before each pass (with the maps of a single-image run removed); counter
 // `found` is the CMAcount of the last pass.
@@ -163,7 +159,7 @@ void segmentationBench(benchmark::State& state, bool single, void (*analyse)(), 
   SInt32 count = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    closeAll();
+    Closebenchimages();
     if (single) removeMaps();
     Openingcellrgbimage = ORVwindow = true;
     const bool opened = Openforrun(spec);
@@ -173,7 +169,7 @@ void segmentationBench(benchmark::State& state, bool single, void (*analyse)(), 
     analyse();
     count = CMAcount;
   }
-  closeAll();
+  Closebenchimages();
   Endcmarun();
   Cellsingleimage = Openingcellrgbimage = false;
   state.counters[found] = count;
@@ -216,7 +212,7 @@ void BM_Mfafindbeads(benchmark::State& state) {
   SInt32 beads = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    closeAll();
+    Closebenchimages();
     ORVwindow = true;
     const bool opened = Openforrun(spec);
     state.ResumeTiming();
@@ -224,7 +220,7 @@ void BM_Mfafindbeads(benchmark::State& state) {
     if (!Mfafindbeads()) return state.SkipWithError("no beads");
     beads = Mfa.B;
   }
-  closeAll();
+  Closebenchimages();
   Restorecompensation();
   DoingBRISCA = ORVwindow = false;
   state.counters["beads"] = beads;

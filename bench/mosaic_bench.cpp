@@ -4,10 +4,8 @@
 // and blended. The automatic FFT size tries 16 to 128 first.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,13 +15,10 @@
 #include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/stacks.h"
-#include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "process/mosaic.h"
 #include "shell/dispatch.h"
 #include "shell/menubar.h"
-#include "shell/prefs.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "display/records.h"
 
