@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/testing/images.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
@@ -361,6 +362,31 @@ TEST_F(Failedsaves, AFailedSaveasNamesItsLine) {
   EXPECT_NE(alerts()[1].find("|Line 6 (6) of T|"), std::string::npos) << alerts()[1];
   EXPECT_TRUE(std::filesystem::exists(kept));
   std::remove(kept.c_str());
+}
+
+// MCID files are File > Export's; a macro's import reads them back with the
+// values the image had (the file holds 0 for black), on an odd width too.
+TEST_F(Failedsaves, AnMcidExportImportsBackAsTheImageWas) {
+  for (SInt16 width : {16, 17}) {
+    const std::string path = ::testing::TempDir() + "/back" + std::to_string(width) + ".mcid";
+    std::remove(path.c_str());
+    closetextwindows();
+    Closeallimagesquietly();
+    ASSERT_TRUE(Newpicwindow("img", width, 9));
+    PicInfo* img = Info;
+    for (SInt32 y = 0; y < 9; ++y)
+      for (SInt32 x = 0; x < width; ++x) img->PixelBase[y * img->RowBytes + x] = char((x * 13 + y * 7) % 256);
+    run("macro 'T';\nbegin\nselectwindow('img'); setexport('mcid'); export('" + path +
+        "');\nsetimport('mcid'); import('" + path + "');\nend;\n");
+    ASSERT_NE(Info, img) << width;
+    ASSERT_EQ(Info->ImageWidth, width);
+    ASSERT_EQ(Info->ImageHeight, 9);
+    for (SInt32 y = 0; y < 9; ++y)
+      for (SInt32 x = 0; x < width; ++x)
+        ASSERT_EQ(UInt8(Info->PixelBase[y * Info->RowBytes + x]), UInt8(img->PixelBase[y * img->RowBytes + x]))
+            << width << " wide, at " << x << "," << y;
+    std::remove(path.c_str());
+  }
 }
 
 // The Results in front: saveas exports the measurements where the dialog
