@@ -296,6 +296,7 @@ Regionstats regionstats(const PicInfo* p) {
 // new selection: shown, of its own kind and size, and measured as such (the
 // line tool drags the line by its handles, as the palette's tests show).
 TEST_F(PolygonTool, AfterALineTheAreaToolsStartTheirSelectionOnItsHandles) {
+  Loitype = 0;  // straight lines, as a first start has them (a test before may have chosen another kind)
   for (SInt32 y = 0; y < kH; ++y)
     for (SInt32 x = 0; x < kW; ++x) img->PixelBase[y * img->RowBytes + x] = char(2 + (x + 2 * y) % 250);
   const Pt a{60, 60}, b{200, 130};
