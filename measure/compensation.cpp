@@ -108,5 +108,6 @@ void Saylinefitrows(bool inSelection) {
   const Str255 counts = Str255(std::to_string(gRowsLeft)) + " of " + Str255(std::to_string(gRows)) + " rows";
   Showmessage(Str255("Line by line: ") + counts + "\rhave fewer than 5 points to fit" +
               (inSelection ? "\rin the selection" : "") + " and are\rleft as they were.");
-  Sessionlog(Str255("+Line fit: ") + counts + " left as they were (under 5 points).");
+  // Within the 55 characters the log window shows.
+  Sessionlog(Str255("+Line fit left ") + counts + " as they were.");
 }
