@@ -22,14 +22,16 @@
 
 namespace {
 
-// The save pop-up in its order, with the format of each item.
+// The save pop-up in its order, with the format of each item. MCID files
+// are File > Export's: they keep neither scale nor slices, and File > Open
+// does not read them, so Save As does not offer them.
 struct Saveitem {
   const char* name;
   SInt32 format;
 };
-constexpr Saveitem kSaveItems[] = {{" PICT", 1},        {" TIFF", 0},    {" QuickTime Movie", 2},
-                                   {" PICT Stack", 3},  {" Palette", 4}, {" Outline", 5},
-                                   {" Raw Pixel Data", 6}, {" MCID", 7}};
+constexpr Saveitem kSaveItems[] = {{" PICT", 1},       {" TIFF", 0},    {" QuickTime Movie", 2},
+                                   {" PICT Stack", 3}, {" Palette", 4}, {" Outline", 5},
+                                   {" Raw Pixel Data", 6}};
 
 Str255 oneShotTitle(const char* own) {
   Str255 title = Navservwintitle.empty() ? Str255(own) : Navservwintitle;

@@ -95,11 +95,14 @@ TEST_F(Navservices, OneShotTitleIsUsedOnce) {
 }
 
 TEST(Saveformats, PopUpItemsAndFormats) {
-  const SInt32 formats[] = {1, 0, 2, 3, 4, 5, 6, 7};
-  for (SInt16 item = 1; item <= 8; ++item) {
+  const SInt32 formats[] = {1, 0, 2, 3, 4, 5, 6};
+  for (SInt16 item = 1; item <= 7; ++item) {
     EXPECT_EQ(Saveformatofitem(item), formats[item - 1]);
     EXPECT_EQ(Saveitemofformat(formats[item - 1]), item);
   }
+  // MCID is Export's alone: Save As offers no item for it and presets TIFF.
+  EXPECT_EQ(Saveformatofitem(8), 0);
+  EXPECT_EQ(Saveitemofformat(7), 2);
   EXPECT_EQ(Saveformatofname(Str255("noext"), 1), 1);
   EXPECT_EQ(Saveformatofname(Str255("x.pic.tif"), 1), 0);  // the later test wins
 }

@@ -14,6 +14,7 @@
 #include "display/records.h"
 #include "display/selections.h"
 #include "display/tools.h"
+#include "base/resultrecords.h"
 #include "measure/results.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
@@ -266,6 +267,108 @@ TEST_F(PolygonTool, SegmentedLinesFollowTheVerticesAsClicked) {
             // One sample a pixel of length; each segment's start rounds by at most half a pixel.
             EXPECT_NEAR(Plotcount, truth, 0.5 * double(want.size())) << what;
           }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of the selection's region and their mean.
+struct Regionstats {
+  int count = 0;
+  double mean = 0;
+};
+Regionstats regionstats(const PicInfo* p) {
+  Regionstats r;
+  double sum = 0;
+  for (int y = 0; y < p->ImageHeight; ++y)
+    for (int x = 0; x < p->ImageWidth; ++x)
+      if (PtInRgn(Point{SInt16(y), SInt16(x)}, p->RoiRgn)) {
+        ++r.count;
+        sum += UInt8(p->PixelBase[y * p->RowBytes + x]);
+      }
+  r.mean = r.count ? sum / r.count : 0;
+  return r;
+}
+
+// After a straight-line selection, a rectangle, an oval or a polygon begun
+// on one of the line's handles, on the line itself or away from it is the
+// new selection: shown, of its own kind and size, and measured as such (the
+// line tool drags the line by its handles, as the palette's tests show).
+TEST_F(PolygonTool, AfterALineTheAreaToolsStartTheirSelectionOnItsHandles) {
+  Loitype = 0;  // straight lines, as a first start has them (a test before may have chosen another kind)
+  for (SInt32 y = 0; y < kH; ++y)
+    for (SInt32 x = 0; x < kW; ++x) img->PixelBase[y * img->RowBytes + x] = char(2 + (x + 2 * y) % 250);
+  const Pt a{60, 60}, b{200, 130};
+  struct Start {
+    const char* name;
+    Pt at;
+  } starts[] = {{"on the first end's handle", a},     {"on the last end's handle", b},
+                {"on the middle handle", {130, 95}},   {"at a handle's corner", {63, 57}},
+                {"on the line", {95, 78}},             {"away from the line", {250, 30}}};
+  struct Tool {
+    SInt16 tool;
+    SInt32 kind;
+    const char* name;
+  } tools[] = {{kRectTool, kRoiRectangle, "rectangle"}, {kOvalTool, kRoiOval, "oval"}, {kPolygonTool, kRoiPolygon, "polygon"}};
+  auto at = [&](Pt p) { return std::to_string(left + p.x) + " " + std::to_string(top + p.y); };
+  const std::string pause = "wait " + std::to_string(GetDblTime() + 2) + "\n";
+  for (const Tool& t : tools)
+    for (const Start& s : starts) {
+      const std::string what = std::string(t.name) + " begun " + s.name;
+      drive::Script(std::string(img->RoiShowing ? "menu Edit > Select None\n" : "") + "tool 9\n" + pause + "drag " +
+                    at(a) + " " + at(b) + "\n" + pause + "tool " + std::to_string(t.tool) + "\n" + pause);
+      Play();
+      ASSERT_EQ(img->RoiType, kRoiStraightLine) << what;
+      const Pt p = s.at;
+      std::vector<Pt> corners;
+      if (t.tool == kPolygonTool) {
+        // Clicked as clickoutline does, but on the line still shown.
+        corners = {p, {p.x + 80, p.y + 10}, {p.x + 30, p.y + 100}};
+        std::string clicks;
+        for (const Pt& c : corners) clicks += "click " + at(c) + "\n" + pause;
+        drive::Script(clicks + "click " + at(Pt{p.x + 2, p.y - 1}) + "\n");
+        Play();
+      } else {
+        drive::Script("drag " + at(p) + " " + at(Pt{p.x + 60, p.y + 40}) + "\n");
+        Play();
+      }
+      ASSERT_TRUE(img->RoiShowing) << what;
+      ASSERT_EQ(img->RoiType, t.kind) << what;
+      const Regionstats r = regionstats(img);
+      const double want = t.tool == kRectTool ? 60.0 * 40 : t.tool == kOvalTool ? M_PI * 30 * 20 : insidecount(corners);
+      EXPECT_NEAR(r.count, want, 0.03 * want) << what;
+      const SInt32 before = Mcount;
+      drive::Script("menu Analyze > Measure\n");
+      Play();
+      ASSERT_EQ(Mcount, before + 1) << what;
+      EXPECT_EQ(Marea[size_t(Mcount)], r.count) << what;
+      EXPECT_NEAR(Mean[size_t(Mcount)], r.mean, 0.01) << what;
+    }
+}
+
+// A polygon that goes out and back along one line, closed on its first
+// corner, holds no pixel: there is no selection, as after two clicks, and
+// Measure measures the whole image, not an empty outline.
+TEST_F(PolygonTool, AnOutlineThatHoldsNoPixelIsNoSelection) {
+  drive::Script("tool 5\n");
+  Play();
+  auto at = [&](Pt p) { return std::to_string(left + p.x) + " " + std::to_string(top + p.y); };
+  const std::string pause = "wait " + std::to_string(GetDblTime() + 2) + "\n";
+  for (const std::vector<Pt>& v : {std::vector<Pt>{{100, 60}, {220, 140}}, std::vector<Pt>{{100, 60}, {160, 100}, {220, 140}},
+                                   std::vector<Pt>{{40, 200}, {300, 200}}}) {
+    std::string clicks = std::string(img->RoiShowing ? "menu Edit > Select None\n" : "") + pause;
+    for (const Pt& c : v) clicks += "click " + at(c) + "\n" + pause;
+    drive::Script(clicks + "click " + at(v[0]) + "\n");
+    Play();
+    EXPECT_FALSE(img->RoiShowing) << text(v);
+    EXPECT_EQ(img->RoiType, kRoiNone) << text(v);
+    const SInt32 before = Mcount;
+    drive::Script("menu Analyze > Measure\n");
+    Play();
+    ASSERT_EQ(Mcount, before + 1) << text(v);
+    EXPECT_EQ(Marea[size_t(Mcount)], kW * kH) << text(v);
+  }
 }
 
 }  // namespace

@@ -471,6 +471,16 @@ void Makeoutline(SInt32 kind) {
   Makecoordinatesrelative();
 }
 
+bool Outlineholdspixels() {
+  PicInfo* p = Info;
+  if (p == NoInfo) return false;
+  RgnHandle r = NewRgn();
+  recordClosedOutline(p, Xcoordinates, Ycoordinates, pointCount(), r);
+  const bool held = !EmptyRgn(r);
+  DisposeRgn(r);
+  return held;
+}
+
 void Convertcoordinates() {
   const PicInfo* p = Info;
   if (p->Magnification == 1.0 && p->SrcRect.top == 0 && p->SrcRect.left == 0) return;

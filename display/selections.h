@@ -88,6 +88,9 @@ inline bool Redoselection = false;
 
 void Makeregion();
 void Makeoutline(SInt32 kind);
+// Whether the outline points, closed, hold a pixel: three clicks that go out
+// and back along one line hold none.
+bool Outlineholdspixels();
 void Convertcoordinates();
 void Makecoordinatesrelative();
 void Makecoordinatesglobal();

@@ -876,12 +876,14 @@ void Makepolygonroi(Point start) {
   } else {
     Trackpolyline(start);
   }
-  if (Ncoordinates <= 2) {
+  if (Ncoordinates > 2) Convertcoordinates();
+  if (Ncoordinates <= 2 || !Outlineholdspixels()) {
+    // No selection, as for two clicks: an outline that holds no pixel would
+    // show nothing and measure a row of zeros.
     Ncoordinates = 0;
     Killroi();
     Updatepicwindow();
   } else {
-    Convertcoordinates();
     Makeoutline(freehand ? kRoiFreehand : kRoiPolygon);
   }
   SetPort(savePort);

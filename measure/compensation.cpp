@@ -5,6 +5,7 @@
 
 #include "fileio/identify/formattable.h"
 #include "state/activity.h"
+#include "base/messages.h"
 #include "base/strings.h"
 #include "display/displayglobals.h"
 #include "display/titles.h"
@@ -12,6 +13,7 @@
 #include "state/settings.h"
 
 namespace {
+SInt64 gRowsLeft = 0, gRows = 0;
 struct Saved {
   bool tilt, quad, point3, line;
 };
@@ -91,4 +93,21 @@ void Logclippedpixels(SInt64 n) {
   // Each line within the 55 characters the log window shows.
   Sessionlog(Str255("+Display range cuts ") + Str255(std::to_string(n)) + " pixels: shown at its ends.");
   Sessionlog("+Shift with the command takes the whole image's range.");
+}
+
+void Notelinefitrows(SInt64 left, SInt64 rows) {
+  gRowsLeft = left;
+  gRows = rows;
+}
+
+void Clearlinefitrows() { gRowsLeft = gRows = 0; }
+
+void Saylinefitrows(bool inSelection) {
+  if (gRowsLeft <= 0) return;
+  // Lines of the width the Info window shows.
+  const Str255 counts = Str255(std::to_string(gRowsLeft)) + " of " + Str255(std::to_string(gRows)) + " rows";
+  Showmessage(Str255("Line by line: ") + counts + "\rhave fewer than 5 points to fit" +
+              (inSelection ? "\rin the selection" : "") + " and are\rleft as they were.");
+  // Within the 55 characters the log window shows.
+  Sessionlog(Str255("+Line fit left ") + counts + " as they were.");
 }

@@ -333,6 +333,11 @@ bool Overselection(Point q) {
       return true;
     }
   }
+  // A straight line and its handles are the line tools' to drag: a tool that
+  // outlines an area starts its own selection on them, as anywhere else.
+  const SInt16 t = Currenttool;
+  const bool outlinesArea = t == kRectTool || t == kOvalTool || t == kPolygonTool || t == kFreehandTool || t == kWandTool;
+  if (p->RoiType == kRoiStraightLine && outlinesArea) return false;
   if (PtInRgn(q, p->RoiRgn)) return true;
   if (p->RoiType == kRoiStraightLine) {
     Rect h[3];

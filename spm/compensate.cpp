@@ -456,26 +456,27 @@ void Subtractrowpolynomial(UInt8* line, SInt32 width, const Rowpolynomial& fit) 
   }
 }
 
-void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
+bool Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width) {
   const SInt16 order = std::clamp<SInt16>(LineFitOrder, 0, 2);
   const bool region = LineByLineFit && areaSelection(Info);
   if (order == 0 && !region) {
     // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
     SInt32 f = 0;
-    if (!rowoffset(line, width, f)) return;
+    if (!rowoffset(line, width, f)) return false;
     for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
-    return;
+    return true;
   }
   Rowpolynomial fit;
-  if (!Fitrowpolynomial(row, line, width, order, region, fit)) return;
+  if (!Fitrowpolynomial(row, line, width, order, region, fit)) return false;
   if (order == 0) {
     // A constant: a1 u and a2 u² are exact zeros, so the rounded offset is the same in every column.
     const double v = 256.0 * fit.a0;
     const SInt32 f = SInt32(std::clamp(v + std::copysign(0.5, v), -1e6, 1e6));
     for (SInt32 x = 0; x < width; ++x) line[x] = UInt8(std::clamp<SInt32>(SInt32(line[x]) - f + 128, 0, 255));
-    return;
+    return true;
   }
   Subtractrowpolynomial(line, width, fit);
+  return true;
 }
 
 void Compensateeightbit() {
@@ -514,8 +515,11 @@ void Compensateeightbit() {
   const bool rowOffsets = LineByLineFit && !planar && !region && std::clamp<SInt16>(LineFitOrder, 0, 2) == 0;
   // The sampling rectangle sets the planes only; the range holds every pixel
   // unless the user chose where it comes from (a repeated compensation's
-  // rectangle or the three points' box without Shift, the fit's region).
-  const bool chosen = ((ReCompensating || Point3comp) && !Recompshift) || region;
+  // rectangle or the three points' box without Shift). The line fit takes
+  // no range from a selection: it chooses the points each row is fitted to,
+  // and the rows it leaves keep their heights.
+  const bool chosen = ((ReCompensating || Point3comp) && !Recompshift) && !LineByLineFit;
+  SInt64 unfitted = 0;
   std::vector<UInt8> fitted;
   std::vector<SInt16> rowshift;
   std::vector<UInt8> rowlo, rowhi;  // each row's range over the columns of the range pass below
@@ -529,6 +533,7 @@ void Compensateeightbit() {
       if (y + 1 < H) prefetchrow(a + rb, W);
       SInt32 f = 0;
       if (rowoffset(a, W, f)) rowshift[size_t(y)] = SInt16(std::clamp<SInt32>(128 - f, -512, 512));
+      else ++unfitted;
       if (c0 <= c1) byterange(a + c0, c1 - c0 + 1, rowlo[size_t(y)], rowhi[size_t(y)]);
     }
   } else if (LineByLineFit) {
@@ -536,7 +541,7 @@ void Compensateeightbit() {
     for (SInt32 y = 0; y < H; ++y) {
       UInt8* r = &fitted[size_t(y) * size_t(W)];
       std::copy(base + SInt64(y) * rb, base + SInt64(y) * rb + W, r);
-      Fitandsubtractline(y, r, W);
+      unfitted += !Fitandsubtractline(y, r, W);
     }
   }
   auto row = [&](SInt32 y) -> const UInt8* {
@@ -628,14 +633,6 @@ void Compensateeightbit() {
         l = std::clamp<SInt32>(rowlo[size_t(y)] + shift, 0, 255);
         h = std::clamp<SInt32>(rowhi[size_t(y)] + shift, 0, 255);
       }
-    } else if (region) {
-      const UInt8* a = row(y);
-      for (SInt32 x = c0; x <= c1; ++x) {
-        if (!Pointinfitregion(x, y)) continue;
-        const SInt32 v = SInt32(a[x]) - xc[x] - yc;
-        l = std::min(l, v);
-        h = std::max(h, v);
-      }
     } else if (narrow) {
       // min (a - xc) - yc: the row's offset comes out of the loop.
       if (c0 <= c1) {
@@ -658,11 +655,11 @@ void Compensateeightbit() {
       hi = std::max<SInt64>(hi, h);
     }
   }
-  if (lo > hi) {  // the fit region held none of the sampled pixels
+  if (lo > hi) {  // no pixel was sampled
     lo = 0;
     hi = 255;
   }
-  if (ReCompensating && !Recompshift && Recompoption == 0) {
+  if (ReCompensating && !Recompshift && Recompoption == 0 && !LineByLineFit) {
     const SInt64 mid = (lo + hi) / 2;
     lo = mid - 64;
     hi = mid + 64;
@@ -754,6 +751,7 @@ void Compensateeightbit() {
   if (needProgress) Closeprogressbox();
   Showtime(Startticks, "Compensate SPM", p->PicRect);
   Logclippedpixels(clipped);
+  if (LineByLineFit) Notelinefitrows(unfitted, H);
 }
 
 bool Getthreeclicks() {
@@ -830,6 +828,8 @@ void Docompensation(SInt32 kind) {
   LineByLineFit = kind == 5;
   Point3comp = kind == 7;
   bool go = true;
+  const bool selected = p->RoiShowing && areaSelection(p);
+  Clearlinefitrows();
   if (Point3comp) go = Getthreeclicks();
   if (go) {
     if (p->RoiShowing) Setrecompmargins();
@@ -843,6 +843,7 @@ void Docompensation(SInt32 kind) {
       Compensateeightbit();
       Setcomptype();
     }
+    if (LineByLineFit) Saylinefitrows(selected);
   }
   Recompoption = 0;
   Recompshift = false;

@@ -17,8 +17,9 @@ void Setrecompmargins();
 // False only for a point outside a shown area selection while the line fit runs.
 bool Pointinfitregion(SInt32 x, SInt32 y);
 // The row polynomial of LineFitOrder, fitted to every fourth pixel of the
-// row and taken out around grey level 128.
-void Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width);
+// row and taken out around grey level 128; false when the row has too few
+// points to fit (fewer than five in the fit region) and is left as it was.
+bool Fitandsubtractline(SInt32 row, UInt8* line, SInt32 width);
 // A row's polynomial a0 + a1 u + a2 u², u the column / 512, in grey levels / 256.
 struct Rowpolynomial {
   double a0 = 0, a1 = 0, a2 = 0;

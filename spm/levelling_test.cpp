@@ -14,6 +14,7 @@
 #include "display/displayglobals.h"
 #include "display/records.h"
 #include "display/testing/images.h"
+#include "base/testing/infoshown.h"
 #include "measure/calibration.h"
 #include "platform/frontend/testing/driver.h"
 #include "shell/testing/start.h"
@@ -164,6 +165,99 @@ TEST_F(Levelling, ARangeFromASelectionSaysHowManyPixelsItCuts) {
     drive::Script("menu Edit > Undo Compensation\n");
     Play();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Line by Line with a rectangle: the rectangle chooses the points each row is
+// fitted to, never the range, so every height of the result is kept, in the
+// rows the rectangle crosses (levelled) and in the rows it leaves (as they
+// were, which the Info window says). A 300 x 200 scan with a jump in every
+// row and a bump inside and outside the rectangle's rows, levelled from its
+// file and in its 8-bit pixels, with a rectangle inside, at the top left,
+// at the bottom right, the whole image and none; an offset fit (which keeps
+// the differences along each row) and a linear one.
+TEST_F(Levelling, LineByLineWithARectangleKeepsEveryHeight) {
+  constexpr int w = 300, h = 200;
+  std::mt19937 g(5);
+  std::uniform_real_distribution<double> jump(-2, 2);
+  std::normal_distribution<double> noise(0, kNoise);
+  std::vector<double> row(h);
+  for (double& r : row) r = jump(g);
+  std::vector<double> z(size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool bump = (x >= 100 && x < 105 && y >= 90 && y < 95) || (x >= 20 && x < 25 && y >= 170 && y < 175);
+      z[size_t(y) * w + x] = 0.04 * x - 0.03 * y + 20 + row[size_t(y)] + noise(g) + (bump ? kBump : 0);
+    }
+  const std::string file = dir + "/lbl.001", tif = dir + "/lbl.tif";
+  scans::Nanoscopescan(file, w, h, kNmPerCount, [&](int x, int y) { return z[size_t(y) * w + x]; }, 2000);
+  std::remove(tif.c_str());
+  drive::Script("open " + file + "\nmenu SPM > Compensation > No Compensation\nfile " + tif +
+                "\nmenu File > Save As...\nmenu File > Close...\n");
+  Play();
+  struct Box {
+    const char* name;
+    int left, top, right, bottom;  // none: 0 0 0 0; the whole image: Select All
+  } boxes[] = {{"inside", 60, 50, 240, 150},      {"at the top left", 0, 0, 120, 90},
+               {"at the bottom right", 180, 110, 300, 200}, {"the whole image", 0, 0, w, h},
+               {"no selection", 0, 0, 0, 0}};
+  for (bool eightBit : {false, true})
+    for (const char* item : {"Line by Line, Offset", "Line by Line, Linear"})
+      for (const Box& b : boxes) {
+        const bool offset = std::string(item).find("Offset") != std::string::npos;
+        const std::string what = std::string(b.name) + ", " + item + (eightBit ? ", in 8 bits" : ", from the file");
+        drive::Script("open " + (eightBit ? tif : file) + "\n");
+        Play();
+        PicInfo* p = Info;
+        ASSERT_NE(p, NoInfo) << what;
+        ASSERT_EQ(p->ImageWidth, w) << what;
+        const double before = std::fabs(p->Coefficients[1]);
+        Rect c;
+        GetWindowBounds(p->Wptr, kWindowContentRgn, &c);
+        auto at = [&](int x, int y) { return std::to_string(c.left + x) + " " + std::to_string(c.top + y); };
+        std::string sel;
+        if (b.right == w && b.bottom == h && b.left == 0 && b.top == 0) sel = "menu Edit > Select All\n";
+        else if (b.right > 0) sel = "tool 1\ndrag " + at(b.left, b.top) + " " + at(b.right, b.bottom) + "\n";
+        drive::Script(sel + "menu SPM > Compensation > " + item + "\n");
+        Play();
+        const int fitted = b.right > 0 ? b.bottom - b.top : h;
+        if (fitted < h) {
+          EXPECT_TRUE(Infowindowshows(Str255("Line by line: ") + Str255(std::to_string(h - fitted)) + " of " +
+                                      Str255(std::to_string(h)) +
+                                      " rows\rhave fewer than 5 points to fit\rin the selection and are\rleft as they were."))
+              << what;
+        }
+        Generatevalues();
+        const double step = std::fabs(p->Coefficients[1]);
+        // Only the extremes lie at the range's ends (a few pixels share them).
+        int ends = 0;
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            const UInt8 v = UInt8(p->PixelBase[y * p->RowBytes + x]);
+            ends += v <= 1 || v >= 254;
+          }
+        EXPECT_LE(ends, w * h / 1000) << what;
+        // An offset fit keeps every difference along each row, up to the steps of the levels.
+        if (offset) {
+          const double tolerance = 1.01 * (step + (eightBit ? before : 0.0)) + kNmPerCount;
+          double worst = 0;
+          int worstrow = -1;
+          for (int y = 0; y < h; ++y) {
+            double lo = 1e9, hi = -1e9;
+            for (int x = 0; x < w; ++x) {
+              const double d = Cvalue[UInt8(p->PixelBase[y * p->RowBytes + x])] - z[size_t(y) * w + x];
+              lo = std::min(lo, d);
+              hi = std::max(hi, d);
+            }
+            if (hi - lo > worst) worst = hi - lo, worstrow = y;
+          }
+          EXPECT_LE(worst, tolerance) << what << " row " << worstrow;
+        }
+        Closeallimagesquietly();
+      }
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ void Export(FSSpec spec) {
   switch (Exportaswhat) {
     case 0:
     case 1: {
+      // The values turned round for the MCID layout and back leave the image
+      // as it was, unchanged for the question at its close too.
+      const bool changed = p != NoInfo && p->Changes;
       if (Exportaswhat == 1) Invertpic();  // the writer turns it back
       const SInt32 kept = Saveaswhat;
       Saveaswhat = Exportaswhat == 0 ? 6 : 7;
@@ -113,6 +116,7 @@ void Export(FSSpec spec) {
       // A write that stopped before the pixels leaves the values turned round.
       if (Exportaswhat == 1 && Saveaswhat == 7) Invertpic();
       Saveaswhat = kept;
+      if (Exportaswhat == 1 && p != NoInfo) p->Changes = changed;
       break;
     }
     case 2: Exportastext(spec); break;

@@ -279,6 +279,7 @@ TEST_F(Export, RawAndMcidOfASelectionLeaveTheImageAndTheSaveFormat) {
   EXPECT_EQ(Saveaswhat, 1) << "the format of Save As stays";
 
   Killroi();
+  p->Changes = false;
   exportAs(Path("whole.mcid"), kMcid);
   Play();
   const std::string m = fileBytes(Path("whole.mcid"));
@@ -287,6 +288,7 @@ TEST_F(Export, RawAndMcidOfASelectionLeaveTheImageAndTheSaveFormat) {
   EXPECT_EQ(UInt8(m[2]) | UInt8(m[3]) << 8, 9);
   EXPECT_EQ(UInt8(m[4 + 21]), UInt8(255 - before[size_t(p->RowBytes + 1)]));
   EXPECT_EQ(std::vector<UInt8>(p->PixelBase, p->PixelBase + p->ImageSize), before) << "turned back after the write";
+  EXPECT_FALSE(p->Changes) << "an image exported as it was asks nothing at its close";
 }
 
 TEST_F(Export, TheLookUpTableIs768BytesAndOpensOntoAnotherImage) {

@@ -27,3 +27,11 @@ Str255 Removecompsuffix(const Str255& title, SInt32 compType);
 // (a selection's, the three points') cut n pixels, which show at its ends;
 // nothing for n = 0.
 void Logclippedpixels(SInt64 n);
+// Rows the line fit left as they were (fewer than five points to fit; in a
+// selection that limits the fit, the rows it does not cross): the scaling of
+// the import and the compensation in place note them for the image just
+// levelled, out of all its rows; Line by Line says so in the Info window
+// (Saylinefitrows, after Clearlinefitrows before it).
+void Notelinefitrows(SInt64 left, SInt64 rows);
+void Clearlinefitrows();
+void Saylinefitrows(bool inSelection);

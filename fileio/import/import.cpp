@@ -715,6 +715,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->Missingsamples = r.missing;
   p->Missinglines = r.missingLines;
   rangeMessages(p, r);
+  if (job.lineFit) Notelinefitrows(r.unfittedRows, job.height);
   if (job.point3) logSurfacenormal(r);
 }
 

@@ -109,7 +109,7 @@ bool inFitRegion(const Scalejob& job, SInt32 x, SInt32 y) {
 
 }  // namespace
 
-void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone) {
+bool Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone) {
   double n = 0, su = 0, su2 = 0, su3 = 0, su4 = 0, sz = 0, suz = 0, su2z = 0;
   for (SInt32 x = 0; x < width - 1 || (x == 0 && width == 1); x += 4) {
     if (!inFitRegion(job, x, y) || (gone && gone[x])) continue;
@@ -123,13 +123,13 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, con
     suz += u * z;
     su2z += u * u * z;
   }
-  if (n < 5) return;
+  if (n < 5) return false;
   double a = 0, b = 0, c = 0;  // p(u) = a + b u + c u²
   if (job.lineFitOrder == 0) {
     a = sz / n;
   } else if (job.lineFitOrder == 1) {
     const double det = n * su2 - su * su;
-    if (det == 0) return;
+    if (det == 0) return false;
     b = (n * suz - su * sz) / det;
     a = (sz - b * su) / n;
   } else if (job.lineFitOrder == 2) {
@@ -137,12 +137,12 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, con
       return a1 * (b2 * c3 - b3 * c2) - a2 * (b1 * c3 - b3 * c1) + a3 * (b1 * c2 - b2 * c1);
     };
     const double d = det3(n, su, su2, su, su2, su3, su2, su3, su4);
-    if (d == 0) return;
+    if (d == 0) return false;
     a = det3(sz, su, su2, suz, su2, su3, su2z, su3, su4) / d;
     b = det3(n, sz, su2, su, suz, su3, su2, su2z, su4) / d;
     c = det3(n, su, sz, su, su2, suz, su2, su3, su2z) / d;
   } else {
-    return;  // no other degree is fitted
+    return false;  // no other degree is fitted
   }
   for (SInt32 x = 0; x < width; ++x) {
     const double u = x / 512.0;
@@ -154,6 +154,7 @@ void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, con
     }
     row[x] = SInt32(std::clamp<SInt64>(v, INT32_MIN, INT32_MAX));
   }
+  return true;
 }
 
 std::vector<SInt32> Logsamples(const SInt32* t, const Scalejob& job, const UInt8* gone) {
@@ -456,7 +457,8 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   std::vector<SInt32> samples;
   if (job.logTable != Logtable::None) samples = Logsamples(t.data(), job, gone);
   if (job.lineFit)
-    for (SInt32 y = 0; y < h; ++y) Fitlineoffset(&at(0, y), w, y, job, gone ? gone + size_t(y) * size_t(w) : nullptr);
+    for (SInt32 y = 0; y < h; ++y)
+      r.unfittedRows += !Fitlineoffset(&at(0, y), w, y, job, gone ? gone + size_t(y) * size_t(w) : nullptr);
 
   // The band whose edges give the tilt.
   const bool tilt = job.tilt || job.quadratic;
@@ -519,6 +521,11 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
     bottom = bt;
     j3.recompensating = true;
   }
+  // The line fit alone: a selection chooses the points each row is fitted
+  // to, not the range; the range holds every height of the result, as it
+  // does for the planes, whatever the margins of a repeated compensation.
+  const bool fitOnly = job.lineFit && !job.tilt && !job.quadratic && !job.point3;
+  if (fitOnly) j3.recompensating = false;
   const Scalejob& jr = j3;
   if (tilt) {
     SInt64 sl = 0, sr = 0, st = 0, sb = 0, centre = 0;
@@ -584,9 +591,10 @@ Scaleresult Scaleslice(Rawvalues& t, const Scalejob& job, UInt8* out, SInt32 out
   // Range search. The band sets the planes only: the range holds every
   // pixel of the slice, so that no height near the edges is lost. A range
   // the user chose (a repeated compensation's rectangle, the three points'
-  // box, the line fit's region) may cut values; they are counted below.
+  // box, a fit region taken with the planes) may cut values; they are
+  // counted below. The line fit alone takes no range from its region.
   SInt64 lo = 999999999, hi = -999999999;
-  const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing;
+  const bool region = job.lineFit && job.fitRegion && job.fitRegion->RoiShowing && !fitOnly;
   const bool whole = jr.recompensating && job.recompShift;
   const bool chosen = (jr.recompensating && !whole) || region;
   if (!chosen) {

@@ -109,6 +109,7 @@ struct Scaleresult {
   bool headroomReduced = false;      // the display range exceeded 262,144
   bool narrowRange = false;          // the display range is below 32
   SInt64 clipped = 0;                // pixels beyond the display range, shown at its ends
+  SInt64 unfittedRows = 0;           // rows the line fit left as they were
   SInt32 clickValues[3] = {0, 0, 0};  // of the three-point plane's points
   // Samples without a value, and the lines that hold none at all.
   SInt64 missing = 0;
@@ -224,5 +225,5 @@ Scaleresult Scalemapped(const Scalejob& job, SInt32 dataMin, SInt32 dataMax, UIn
 
 // The least-squares polynomial of one row, subtracted (samples every fourth
 // column inside the fit region and, with gone, not marked there; fewer than
-// five samples leave the row alone).
-void Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone = nullptr);
+// five samples leave the row alone, and the answer is false).
+bool Fitlineoffset(SInt32* row, SInt32 width, SInt32 y, const Scalejob& job, const UInt8* gone = nullptr);

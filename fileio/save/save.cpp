@@ -29,13 +29,9 @@
 
 namespace {
 
-// Formats the save dialog offers whose writers this program does not have.
+// A format code no writer of Save As knows.
 void notWritable() {
-  static constexpr const char* kNames[] = {"TIFF", "PICT", "QuickTime movie", "PICT stack", "palette", "outline",
-                                           "raw pixel data", "MCID"};
-  Messagestr = "Saving as ";
-  Messagestr += Saveaswhat >= 0 && Saveaswhat <= 7 ? kNames[Saveaswhat] : "this format";
-  Messagestr += " is not available in this version; the image was not saved.";
+  Messagestr = "Saving as this format is not available; the image was not saved.";
   Putmessage(Messagestr);
 }
 
@@ -157,7 +153,12 @@ void Saveas(FSSpec spec) {
     case 4: Savecolortable(spec); break;
     case 5: Saveoutline(spec); break;
     case 2: Saveasquicktime(spec); break;
-    case 7: break;  // the MCID layout is written by Export
+    case 7:
+      // A format kept from before Save As stopped offering it: File > Export
+      // writes the MCID layout; Save As writes nothing and says so.
+      Messagestr = "MCID files are made by File > Export; the image was not saved.";
+      Putmessage(Messagestr);
+      return;
     default: notWritable(); return;
   }
   if (Saveaswhat == 6 && Saveallstate != 2) Saveaswhat = 0;

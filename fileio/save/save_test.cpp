@@ -242,6 +242,26 @@ TEST_F(Save, StacksOnlyInStackFormats) {
   EXPECT_FALSE(fs::exists(Path("st.raw")));
 }
 
+// MCID files are File > Export's (pixels only: no scale, no slices, and
+// File > Open does not read them). A format kept as MCID from before gives
+// the dialog TIFF, which is then written; a save by name says why nothing
+// was written.
+TEST_F(Save, McidIsLeftToExport) {
+  Newimage(6, 4, "m");
+  Saveaswhat = 7;
+  AnswerNextFileDialog(Path("m.tif"));
+  Fileitem(8);  // Save As…
+  EXPECT_EQ(Saveaswhat, 0);
+  ASSERT_TRUE(fs::exists(Path("m.tif")));
+  EXPECT_EQ(tiffgen::Load(Path("m.tif")).size(), size_t(768 + 24));
+
+  Saveaswhat = 7;
+  dialogdrive::ClickAlertItem(1);
+  Saveas(Spec("m.mcid"));
+  EXPECT_EQ(Messagestr.str(), "MCID files are made by File > Export; the image was not saved.");
+  EXPECT_FALSE(fs::exists(Path("m.mcid")));
+}
+
 TEST_F(Save, ProposedNames) {
   Newimage(4, 4, "Camera");
   EXPECT_EQ(Suggestedsavename().str(), "Untitled");

@@ -52,7 +52,6 @@ UInt32 raw32(const UInt8* h, int at) {
 SInt16 get16(const UInt8* h, int at) {
   return SInt16(Bend ? (h[at] << 8) | h[at + 1] : (h[at + 1] << 8) | h[at]);
 }
-SInt32 get32(const UInt8* h, int at) { return SInt32(raw32(h, at)); }
 // The first 16 bits of a 32-bit field, as the older readers took it.
 SInt16 get32low(const UInt8* h, int at) { return Bend ? get16(h, at + 2) : get16(h, at); }
 single getf32(const UInt8* h, int at) {
@@ -100,6 +99,18 @@ Str255 caption(const PicInfo& p) {
 }
 
 }  // namespace
+
+SInt16 Headerunitcode(const PicInfo& p) {
+  if (!p.SpatiallyCalibrated) return SInt16(kUnitPixel);
+  const SInt32 code = Unitcode(Str255(p.XYUnit));
+  // Micrometres to miles and pixels by their codes; nanometres, the units
+  // of the program's own (Å, pm) and any other as "other", named by the
+  // unit text at 298. Nanometres' 0 is the one code that reads the same in
+  // either byte order: a reader that takes the header big-endian (the order
+  // of the layout's first files) would name nanometres for a scale it took
+  // from the resolution tags, which are per centimetre.
+  return SInt16(code >= 1 && code <= kUnitPixel ? code : kUnitOther);
+}
 
 void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
   PicInfo* p = Info;
@@ -192,7 +203,11 @@ void Buildipicheader(UInt8* h, SInt16 height, SInt16 width, bool selection) {
     h[283] = 1;
     putstr(h, 334, in.ImageData, 15);
   }
-  put32(h, 170, p->OrvFormat);
+  // The format code in 16 bits (codes run to 75), and beside it the unit
+  // code where the header layout that other programs read at tag 43314 has
+  // it: they took the 0 there for nanometres, whatever the image's unit.
+  put16(h, 170, std::clamp<SInt32>(p->OrvFormat, -32768, 32767));
+  put16(h, 172, Headerunitcode(*p));
   h[250] = p->CommentIsCaption;
   h[500] = p->isGradHistogram;
   put32(h, 501, p->KestraKind);
@@ -378,7 +393,9 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
   // "Å " of older files is "Å".
   if (p->XYUnit.view() == "\x81 ") p->XYUnit = "\x81";
   if (p->ZUnit.view() == "\x81 ") p->ZUnit = "\x81";
-  if (prog > 16021) p->OrvFormat = prog > 19300 ? get32(h, 170) : get32low(h, 170);
+  // Files of programs after 19300 held the code in all 32 bits, whose upper
+  // half no code reaches: it is the unit code now.
+  if (prog > 16021) p->OrvFormat = get32low(h, 170);
   p->CommentIsCaption = prog >= 16110 && h[250] != 0;
   if (prog > 16159) p->isGradHistogram = h[500] != 0;
   if (prog > 18009) p->KestraKind = get32low(h, 501);

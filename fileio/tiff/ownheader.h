@@ -12,6 +12,10 @@ constexpr SInt16 kIpicHeaderVersion = 203;
 // The header of the current image (Info); with the selection flag the given
 // height and width stand in the size fields.
 void Buildipicheader(UInt8* header, SInt16 height, SInt16 width, bool selection);
+// The unit code written at offset 172: the image's own code (units.h) from
+// micrometres to miles, 9 for pixels (and an uncalibrated image), 10 ("other",
+// named by the unit text) for every other unit, nanometres too.
+SInt16 Headerunitcode(const PicInfo& p);
 // Fills Info, TempStackInfo and the globals from a header read from a file
 // whose SourceKind Info already carries.
 void Parseipicheader(const UInt8* header, const FSSpec& file);

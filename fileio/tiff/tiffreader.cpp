@@ -516,6 +516,8 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
       p->PictureType = 4;
       p->LutMode = 3;
       p->DataOffset = 4;
+      // An MCID file holds 0 for black, as File > Export writes it.
+      p->InvertedImage = true;
       break;
     }
     case 2: {

@@ -4,7 +4,11 @@
 
 #include <tiffio.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "display/lut.h"
 #include "display/newwindow.h"
@@ -225,6 +229,122 @@ TEST_F(TiffWriter, OtherReadersSeeTheScaleOfASavedImage) {
   Fileitem(2);
   EXPECT_EQ(Info->XYUnit.str(), "nm");
   EXPECT_DOUBLE_EQ(Info->XScale, 0.256);
+}
+
+// What another reader makes of a saved file, by tifffile where Python has
+// it: pages, the series' shape, the resolution unit and x resolution, and
+// the unit of the private header (its code, and the unit text that "other"
+// names) as hex bytes. Empty when there is no such reader here.
+std::string tifffileReading(const std::string& dir, const std::string& tif) {
+  const std::string script = dir + "/read.py", out = dir + "/read.txt";
+  std::ofstream(script) << "import sys, warnings\n"
+                           "warnings.simplefilter('ignore')\n"
+                           "import tifffile\n"
+                           "with tifffile.TiffFile(sys.argv[1]) as t:\n"
+                           "  p = t.pages[0]; n = t.nih_metadata or {}\n"
+                           "  x = p.tags['XResolution'].value\n"
+                           "  u = n.get('XUnit', b'')\n"
+                           "  u = u.encode('latin-1') if isinstance(u, str) else u\n"
+                           "  print(len(t.pages), 'x'.join(map(str, t.series[0].shape)), int(p.tags['ResolutionUnit'].value),"
+                           " '%.6g' % (x[0] / x[1]), n.get('UnitsID', -1), u.hex() or '-')\n";
+  if (std::system(("/usr/bin/python3 '" + script + "' '" + tif + "' > '" + out + "' 2>/dev/null").c_str()) != 0)
+    return {};
+  std::ifstream in(out);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// Stacks of 1, 2 and 4 slices in cm, mm, µm and nm, saved with File > Save
+// As: the standard tags say what any reader needs (a directory a slice, the
+// pixels per centimetre with unit 3, an empty description), the private
+// header names the unit in the place where readers of its layout look for
+// it, and File > Open gives back the slices, their values, the scale, the
+// unit and the instrument format.
+TEST_F(TiffWriter, StacksAndUnitsReadAlikeOnOpenAndByOtherReaders) {
+  struct Unitcase {
+    const char* unit;
+    double perCm;
+    SInt16 code;  // at 172
+  } units[] = {{"cm", 1, 3}, {"mm", 10, 2}, {"\xB5m", 1e4, 1}, {"nm", 1e7, 10}};
+  std::vector<std::string> others;
+  for (SInt16 n : {1, 2, 4})
+    for (const Unitcase& u : units) {
+      const std::string what = std::to_string(n) + " slices in " + u.unit;
+      const std::string name = "s" + std::to_string(n) + "-" + (u.perCm == 1e4 ? std::string("um") : u.unit) + ".tif";
+      PicInfo* p = n == 1 ? Newimage(10, 8, "one") : stack(n, 10, 8);
+      p->XYUnit = u.unit;
+      p->XScale = p->YScale = 2.5;
+      p->SpatiallyCalibrated = true;
+      p->OrvFormat = 37;
+      AnswerNextFileDialog(Path(name));
+      Fileitem(8);  // Save As…
+      const auto f = Load(Path(name));
+      ASSERT_GT(f.size(), 768u) << what;
+      // A directory a slice, each of the image's size.
+      std::vector<UInt32> strips;
+      for (UInt32 at = U32(f, 4); at != 0 && strips.size() < 10;) {
+        const auto d = Read(f, at);
+        EXPECT_EQ(d.entries.at(256).value, 10u) << what;
+        EXPECT_EQ(d.entries.at(257).value, 8u) << what;
+        strips.push_back(d.entries.at(273).value);
+        at = d.next;
+      }
+      ASSERT_EQ(strips.size(), size_t(n)) << what;
+      const auto d = Read(f, 8);
+      EXPECT_EQ(d.entries.at(270).count, 1u) << what;  // an empty description
+      EXPECT_EQ(d.entries.at(270).value, 0u) << what;
+      EXPECT_EQ(d.entries.at(296).value, 3u) << what;
+      const UInt32 at = d.entries.at(282).value;
+      EXPECT_NEAR(double(U32(f, at)) / U32(f, at + 4), 2.5 * u.perCm, 1e-6 * u.perCm) << what;
+      EXPECT_EQ(U16(f, 256 + 260), n == 1 ? 0 : n) << what;
+      EXPECT_EQ(U16(f, 256 + 170), 37) << what;
+      EXPECT_EQ(U16(f, 256 + 172), u.code) << what;
+      EXPECT_EQ(f[256 + 298], std::strlen(u.unit)) << what;
+
+      AnswerNextFileDialog(Path(name));
+      Fileitem(2);  // Open…
+      PicInfo* q = Info;
+      ASSERT_NE(q, p) << what;
+      EXPECT_EQ(q->StackInfo ? q->StackInfo->nSlices : 1, n) << what;
+      EXPECT_EQ(q->XYUnit.str(), u.unit) << what;
+      EXPECT_DOUBLE_EQ(q->XScale, 2.5) << what;
+      EXPECT_TRUE(q->SpatiallyCalibrated) << what;
+      EXPECT_EQ(q->OrvFormat, 37) << what;
+      for (SInt16 s = 1; s <= n; ++s) {
+        const UInt8* px = n == 1 ? reinterpret_cast<const UInt8*>(q->PixelBase)
+                                 : reinterpret_cast<const UInt8*>(*q->StackInfo->PicBaseH[s]);
+        for (SInt32 y = 0; y < 8; ++y)
+          for (SInt32 x = 0; x < 10; ++x)
+            ASSERT_EQ(px[y * q->RowBytes + x], tiffgen::Pattern(x, y, n == 1 ? 0 : s - 1)) << what << " slice " << s;
+      }
+      others.push_back(name);
+    }
+  // The second opinion: tifffile reads each file as its pages and names the
+  // unit of the header by its code, or by the text where the code is "other".
+  static const char* kNames[] = {"nm", "\xB5m", "mm", "cm"};
+  size_t read = 0;
+  for (size_t i = 0; i < others.size(); ++i) {
+    const std::string got = tifffileReading(dir_, Path(others[i]));
+    if (got.empty()) continue;
+    ++read;
+    const SInt16 n = SInt16(i / 4 == 0 ? 1 : i / 4 == 1 ? 2 : 4);
+    const Unitcase& u = units[i % 4];
+    std::istringstream in(got);
+    size_t pages = 0;
+    std::string shape, xres, hex;
+    int resunit = 0, code = -1;
+    in >> pages >> shape >> resunit >> xres >> code >> hex;
+    EXPECT_EQ(pages, size_t(n)) << others[i] << ": " << got;
+    EXPECT_EQ(shape, n == 1 ? std::string("8x10") : std::to_string(n) + "x8x10") << others[i];
+    EXPECT_EQ(resunit, 3) << others[i];
+    EXPECT_NEAR(std::stod(xres), 2.5 * u.perCm, 1e-5 * u.perCm) << others[i];
+    std::string text;
+    for (size_t k = 0; k + 1 < hex.size(); k += 2) text += char(std::stoi(hex.substr(k, 2), nullptr, 16));
+    const std::string named = code == 10 ? text : code >= 0 && code <= 3 ? kNames[code] : "?";
+    EXPECT_EQ(named, u.unit) << others[i] << ": " << got;
+  }
+  if (read == 0) GTEST_SKIP() << "no tifffile second opinion";
 }
 
 TEST_F(TiffWriter, SelectionWritesOnlyItsRectangle) {

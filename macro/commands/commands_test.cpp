@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/testing/images.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
@@ -21,6 +22,7 @@
 #include "measure/results.h"
 #include "platform/events/events.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/navigation/testing/nav_driver.h"
 #include "platform/menus/menus.h"
 #include "shell/dispatch.h"
 #include "shell/filenew.h"
@@ -360,6 +362,67 @@ TEST_F(Failedsaves, AFailedSaveasNamesItsLine) {
   EXPECT_NE(alerts()[1].find("|Line 6 (6) of T|"), std::string::npos) << alerts()[1];
   EXPECT_TRUE(std::filesystem::exists(kept));
   std::remove(kept.c_str());
+}
+
+// MCID files are File > Export's; a macro's import reads them back with the
+// values the image had (the file holds 0 for black), on an odd width too.
+TEST_F(Failedsaves, AnMcidExportImportsBackAsTheImageWas) {
+  for (SInt16 width : {16, 17}) {
+    const std::string path = ::testing::TempDir() + "/back" + std::to_string(width) + ".mcid";
+    std::remove(path.c_str());
+    closetextwindows();
+    Closeallimagesquietly();
+    ASSERT_TRUE(Newpicwindow("img", width, 9));
+    PicInfo* img = Info;
+    for (SInt32 y = 0; y < 9; ++y)
+      for (SInt32 x = 0; x < width; ++x) img->PixelBase[y * img->RowBytes + x] = char((x * 13 + y * 7) % 256);
+    run("macro 'T';\nbegin\nselectwindow('img'); setexport('mcid'); export('" + path +
+        "');\nsetimport('mcid'); import('" + path + "');\nend;\n");
+    ASSERT_NE(Info, img) << width;
+    ASSERT_EQ(Info->ImageWidth, width);
+    ASSERT_EQ(Info->ImageHeight, 9);
+    for (SInt32 y = 0; y < 9; ++y)
+      for (SInt32 x = 0; x < width; ++x)
+        ASSERT_EQ(UInt8(Info->PixelBase[y * Info->RowBytes + x]), UInt8(img->PixelBase[y * img->RowBytes + x]))
+            << width << " wide, at " << x << "," << y;
+    std::remove(path.c_str());
+  }
+}
+
+// The Results in front: saveas exports the measurements where the dialog
+// says; a file it may not replace (an image) stops the run at the saveas,
+// as does Save As of a format it does not write.
+TEST_F(Failedsaves, AFailedSaveasOfTheResultsOrOfAFormatNotWrittenNamesItsLine) {
+  const std::string tif = ::testing::TempDir() + "/taken.tif";
+  { std::ofstream(tif) << "II*"; }
+  closetextwindows();
+  loadtext(
+      "macro 'T';\nbegin\nnewtextwindo('out'); setnewsize(16, 8); makenewwindo('img'); measure; showresults;\n"
+      "setexport('meas'); saveas;\nselectwindow('out'); writeln('after')\nend;\n");
+  AnswerNextFileDialog(tif);  // the Export dialog's answer, which asks to replace the file
+  answeralerts(3);
+  Domenuitem(Macromenuh, Menu::Macros::kItems + 1);
+  ASSERT_EQ(alerts().size(), 3u);
+  EXPECT_EQ(alerts()[1].substr(0, alerts()[1].find('|')),
+            "The file \"taken.tif\" is a different type, and therefore cannot be replaced.");
+  EXPECT_EQ(alerts()[2].substr(0, alerts()[2].find('|')), "saveas failed; the message before said why");
+  EXPECT_NE(alerts()[2].find("|Line 4 (4) of T|"), std::string::npos) << alerts()[2];
+  EXPECT_EQ(windowtext(), "");
+  EXPECT_EQ(std::filesystem::file_size(tif), 3u) << "the image file stays";
+  closetextwindows();
+  Closeallimagesquietly();
+
+  // MCID, a format kept from before Save As stopped offering it.
+  const std::string mcid = ::testing::TempDir() + "/out.mcid";
+  Saveaswhat = 7;
+  run("macro 'T';\nbegin\nnewtextwindo('out'); setnewsize(16, 8); makenewwindo('img');\nsaveas('" + mcid +
+          "');\nselectwindow('out'); writeln('after')\nend;\n",
+      2);
+  ASSERT_EQ(alerts().size(), 2u);
+  EXPECT_EQ(alerts()[0].substr(0, alerts()[0].find('|')), "MCID files are made by File > Export; the image was not saved.");
+  EXPECT_NE(alerts()[1].find("|Line 4 (4) of T|"), std::string::npos) << alerts()[1];
+  EXPECT_FALSE(std::filesystem::exists(mcid));
+  std::remove(tif.c_str());
 }
 
 }  // namespace

@@ -220,7 +220,7 @@ void saveAs() {
   const SInt32 kind = frontKind();
   if (kind == kResultsWindowKind) {
     spec.name = Str63();
-    Export(spec);
+    checked("saveas", [&] { Export(spec); });
   } else if (kind == kTextWindowKind) {
     if (name.view().find(':') != std::string_view::npos || (!name.empty() && name[1] == '/'))
       checked("saveas", [&] { Savetextusingpath(name); });
