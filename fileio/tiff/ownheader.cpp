@@ -106,9 +106,9 @@ SInt16 Headerunitcode(const PicInfo& p) {
   // Micrometres to miles and pixels by their codes; nanometres, the units
   // of the program's own (Å, pm) and any other as "other", named by the
   // unit text at 298. Nanometres' 0 is the one code that reads the same in
-  // either byte order: a reader that takes the header big-endian (the order
-  // of the layout's first files) would name nanometres for a scale it took
-  // from the resolution tags, which are per centimetre.
+  // either byte order: a reader that takes the header big-endian would
+  // name nanometres for a scale it took from the resolution tags, which
+  // are per centimetre.
   return SInt16(code >= 1 && code <= kUnitPixel ? code : kUnitOther);
 }
 

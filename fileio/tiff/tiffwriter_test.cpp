@@ -241,7 +241,7 @@ std::string tifffileReading(const std::string& dir, const std::string& tif) {
                            "warnings.simplefilter('ignore')\n"
                            "import tifffile\n"
                            "with tifffile.TiffFile(sys.argv[1]) as t:\n"
-                           "  p = t.pages[0]; n = t.nih_metadata or {}\n"
+                           "  p = t.pages[0]; n = p.tags.valueof(43314) or {}\n"
                            "  x = p.tags['XResolution'].value\n"
                            "  u = n.get('XUnit', b'')\n"
                            "  u = u.encode('latin-1') if isinstance(u, str) else u\n"
