@@ -559,19 +559,6 @@ void followspot(PicInfo* p, Leedspotrec& r) {
   }
 }
 
-// The frames an extraction left out (a stack stepped by less than 1 eV),
-// in the session log.
-void logframesleftout() {
-  int frames = 0;
-  const int left = Extractionframesleftout(frames);
-  if (left <= 0) return;
-  char step[16];
-  std::snprintf(step, sizeof step, "%g", std::fabs(Leedframestep()));
-  Sessionlog(Str255("+Frames " + std::string(step) + " eV apart: " + std::to_string(frames - left) + " of " +
-                    std::to_string(frames) + " measured,"));
-  Sessionlog("+  the one nearest each whole eV");
-}
-
 // After each energy of the extraction: the tracked spots circled; with Caps
 // Lock down the run slows to a second an energy, to be watched.
 void aftertracking(int e) {
@@ -739,7 +726,6 @@ void Extractiv() {
   if (!Macro && !OptionKeyWasDown && extractiondialog(p) == 2) return;
   Info = p;
   Extractspots(aftertracking);
-  logframesleftout();
   Info = p;
   setgamma(1);
   // The writers tell the two extractions apart by this flag.
@@ -827,7 +813,7 @@ void Extractoneiv() {
   setgamma(Leedgamma != 1 ? 1 : 4);
   Showmessage("  ");
   Sessionlog("Extract LEED I-V data");
-  logframesleftout();
+  Logframesleftout();
   Smoothoneivcurve();
   Saveleedivexlog();
   Saveleedivdata();

@@ -98,6 +98,17 @@ bool Selectenergy(SInt16 e) {
   return true;
 }
 
+void Logframesleftout() {
+  int frames = 0;
+  const int left = Extractionframesleftout(frames);
+  if (left <= 0) return;
+  char step[16];
+  std::snprintf(step, sizeof step, "%g", std::fabs(Leedframestep()));
+  Sessionlog(Str255("+Frames " + std::string(step) + " eV apart: " + std::to_string(frames - left) + " of " +
+                    std::to_string(frames) + " measured,"));
+  Sessionlog("+  the one nearest each whole eV");
+}
+
 void Setextractionranges() {
   if (ExtractAllVisible) {
     Extrbulk = kBulkRange;
@@ -238,6 +249,7 @@ bool Extractspots(void (*afterEnergy)(int e)) {
   Closeprogressbox();
   eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, energies); });
   Sessionlog("Extract LEED I-V data");
+  Logframesleftout();
   Smoothivcurves();
   Doingextractiv = false;
   return true;
