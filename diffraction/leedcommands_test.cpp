@@ -1188,6 +1188,34 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
   EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
   EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
+
+  // The default disk of 15 pixels takes in the light of the spots half a
+  // lattice away (20 pixels at 75 eV), the half-order spots' and the
+  // substrate's alike: every row where they lie nearer than 22 pixels (its
+  // radius, a pixel and the 6 pixels the spots' light spreads over) is
+  // marked.
+  SelectWindow(p->Wptr);
+  Play();
+  ASSERT_EQ(Info, p);
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(34, "15");
+  dialogdrive::ClickItem(1);
+  Play();
+  std::vector<fs::path> both = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(both.size(), 2u);
+  both.erase(std::find(both.begin(), both.end(), data[0]));
+  std::istringstream again(python(kReadData, both[0].string()));
+  int near = 0;
+  while (std::getline(again, line)) {
+    std::istringstream f(line);
+    char kind;
+    int h, k, e;
+    ASSERT_TRUE(f >> kind >> h >> k >> e) << line;
+    if (20 * std::sqrt(75.0 / e) > 21.5) continue;
+    ++near;
+    EXPECT_NE(line.substr(line.size() - 3), "' '") << line;
+  }
+  EXPECT_GT(near, 24 * 20) << "the spots 1 and 2 half-orders out, and the principal substrate spots";
 }
 
 // The spot finder tried on clicks: each click's spot logged, a click

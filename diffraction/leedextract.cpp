@@ -39,7 +39,8 @@ bool onscreen(Point p) {
 
 // The distance in pixels from the spot at lattice coordinates (u, w) to
 // the nearest other spot of the pattern on the lit screen at energy e: of
-// the substrate's lattice, and with a reconstruction of the surface's.
+// the substrate's lattice, and of the surface's where a reconstruction was
+// set and its spots clicked.
 double nearestneighbour(double u, double w, double e) {
   const Leedpoint c = Lvtopixel(u, w, e);
   double best = 1e9;
@@ -50,7 +51,7 @@ double nearestneighbour(double u, double w, double e) {
   for (int i = -1; i <= 1; ++i)
     for (int j = -1; j <= 1; ++j)
       if (i || j) consider(i, j);
-  if (!IntegerOrderOnly && Detm > 1)
+  if (!IntegerOrderOnly && Detm > 1 && Calibenergy[1] > 0)
     for (int i = -2; i <= 2; ++i)
       for (int j = -2; j <= 2; ++j)
         if (i || j) {
