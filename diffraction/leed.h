@@ -130,9 +130,8 @@ constexpr SInt16 Indexk(SInt32 packed) { return SInt16(UInt32(packed) & 0xFFFF);
 // frame's own energy, Leedframestep the step from one frame to the next.
 double Leedframeenergy(SInt16 frame);
 double Leedframestep();
-// True when the frames lie a whole number of eV apart; true when the
-// points of a curve lie 1 eV apart (frames 1 eV apart or nearer).
-bool Leedwholestep();
+// True when the points of a curve lie 1 eV apart (frames 1 eV apart or
+// nearer).
 bool Leedoneevpoints();
 // A frame's energy to the nearest eV (the index of its spot records); the
 // frame nearest an energy.

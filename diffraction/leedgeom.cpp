@@ -85,11 +85,6 @@ double Leedframeenergy(SInt16 frame) {
   return p->StartEnergy + Leedframestep() * (frame - p->FirstFrame);
 }
 
-bool Leedwholestep() {
-  const double s = Leedframestep();
-  return s != 0 && std::fabs(s - std::round(s)) < 1e-9;
-}
-
 bool Leedoneevpoints() {
   const double s = std::fabs(Leedframestep());
   return s > 0 && s <= 1 + 1e-9;
