@@ -728,6 +728,48 @@ TEST_F(Leedscenes, EachRowHoldsItsFramesOwnEnergyWhateverTheStep) {
   }
 }
 
+// Frames 0.5 eV apart, whose spots' intensities change fast with energy:
+// an extraction started with the frame of 77.5 eV shown measures for 78 eV
+// the frame of 78 eV, not the one shown, whose energy also rounds to 78.
+TEST_F(Leedscenes, TheFrameShownIsNotTakenForTheWholeEVsFrame) {
+  Leedpattern lp = pattern();
+  lp.peak = [](int h, int k, double e) { return 80 + 60 * std::sin(1.3 * e + h + 2 * k); };
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 0.5, 41);
+  ASSERT_TRUE(p);
+  setenergies("60", "80");
+  choose("LEED > Identify Spots...");
+  if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+  dialogdrive::TypeInItem(8, "63");
+  dialogdrive::TypeInItem(12, "77");
+  dialogdrive::ClickItem(10);
+  clicklattice(p, lp, 63);
+  dialogdrive::ClickItem(14);
+  clicklattice(p, lp, 77);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Calibenergy[3], 77);
+  choose("Stacks > Next Slice");
+  Play();
+  ASSERT_EQ(p->StackInfo->CurrentSlice, 36) << "77.5 eV";
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(9, "1");
+  dialogdrive::TypeInItem(13, "78");
+  dialogdrive::TypeInItem(15, "80");
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  int rows = 0;
+  for (const Ivrow& r : ivrows(data[0])) {
+    ++rows;
+    const double truth = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(r.h, r.k, r.e);
+    ASSERT_NE(r.intensity, "-");
+    EXPECT_NEAR(std::stod(r.intensity), truth, 0.06 * truth + 20) << r.h << " " << r.k << " at " << r.e;
+  }
+  EXPECT_EQ(rows, 8 * 3);
+}
+
 // Patterns whose spots lie from 14 to 36 pixels apart over the energies
 // extracted, measured with the default disk of 15 pixels: a row whose disk
 // or its ring takes in light of a neighbouring spot is marked as not found

@@ -85,7 +85,14 @@ void eachspot(F f) {
 
 bool Selectenergy(SInt16 e) {
   Requiredenergy = e;
-  if (e == Currentenergy) return true;
+  // Frames less than 1 eV apart share their energy to the nearest eV: the
+  // frame shown stands for e only when it is e's own (where the stack has
+  // one for e).
+  if (e == Currentenergy) {
+    const SInt16 own = Energytoframe(e);
+    if (!Info->StackInfo || own < 1 || own > Info->StackInfo->nSlices || own == Info->StackInfo->CurrentSlice)
+      return true;
+  }
   Setstacktoenergy(e);
   if (Info->StackInfo) Currentenergy = Frametoenergy(Info->StackInfo->CurrentSlice);
   // The frame shown lies within half a step of e, in a stack rising or
