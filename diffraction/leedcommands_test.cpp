@@ -140,7 +140,7 @@ class Leedcommands : public ::testing::Test {
     Leedivinfo = nullptr;
     // The spot finder's state is the run's: later tests start without it.
     Searchr = 0;
-    Meanspotradius = 0;
+    Meanspotradius = Leedspotextent = 0;
     Leedscreenr = Leedscreenr2 = 0;
     Leedscreencentre = Leedpoint{};
     std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
