@@ -162,7 +162,8 @@ bool Alignandcoadd() {
   SuppressLog = false;
   Sessionlog(AstroCoAddMode == 1 ? "Align and Co-Add Sum" : AstroCoAddMode == 2 ? "Align and Co-Add Sqrt"
                                                                                 : "Align and Co-Add Avg");
-  if (AstroSelectFirst) {
+  // The counts, whenever a frame was left out.
+  if (AstroSelectFirst || vetoed > 0) {
     Sessionlog(Str255("Num Images  = ") + Realtostring(n, 3, 0));
     Sessionlog(Str255("Num Vetos   = ") + Realtostring(vetoed, 3, 0));
     Sessionlog(Str255("Images Used = ") + Realtostring(n - vetoed, 3, 0));
@@ -184,6 +185,24 @@ UInt8 combined(SInt32 kept, SInt32 s, SInt32 sum, SInt32 n, SInt16 mode) {
     }
     default: return Roundawaybyte(double(s) / kept);
   }
+}
+
+// After a co-add aligned on stars: the frames in which no reference star
+// could be followed, and why, in a message.
+void saynotfollowed(SInt16 n) {
+  const SInt32 lost = Framesnotfollowed;
+  if (lost <= 0) return;
+  SInt32 used = n;
+  for (SInt16 i = 2; i <= n; ++i) used -= Frameveto[i];
+  const SInt32 reach = SInt32(std::sqrt(double(kStarfieldLimit)));
+  const std::string px = std::to_string(reach) + " pixels";
+  std::string t = used == 1 ? "Only 1 of the " + std::to_string(n) + " frames was co-added"
+                            : std::to_string(used) + " of the " + std::to_string(n) + " frames were co-added";
+  t += ": in " + std::to_string(lost) + " no reference star lay within " + px +
+       " of its place in the frame before, and " + (lost == 1 ? "it was" : "they were") +
+       " left out (the session log names " + (lost == 1 ? "it" : "them") +
+       "): frames are followed only while they move at most that far from one to the next.";
+  Putmessage(Str255(t));
 }
 
 }  // namespace
@@ -307,7 +326,9 @@ bool Doalignandsum() {
       return false;
     }
     Findstarfieldshifts();
-    return Alignandcoadd();
+    const bool done = Alignandcoadd();
+    if (done) saynotfollowed(n);
+    return done;
   }
   for (SInt16 i = 1; i <= n; ++i) {
     Frameveto[i] = false;

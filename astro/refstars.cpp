@@ -279,7 +279,11 @@ void measureFrame(SInt16 i, SInt16 c, SInt32 limitFirst, SInt32 limit, bool clic
     Frameveto[i] = true;
     Showmessage(Str255("Error calculating shift of \rreference stars for image ") + Long2str(i) + ".");
     Beep();
-    Logveto(i, frame, "no reference star could be followed");
+    // No star lay within the limit of its place in the frame compared with.
+    const SInt32 lim = i == 1 ? limitFirst : limit;
+    const std::string against = i == 1 ? " of the reference" : " of the last frame";
+    Logveto(i, frame, Str255("no reference star within " + std::to_string(SInt32(std::sqrt(double(lim)))) + " px" + against));
+    ++Framesnotfollowed;
   }
   Framerotation[i] = 0;
   if (Israwframeset() && Numrefstars > 1) {
@@ -456,13 +460,14 @@ void Findstarfieldshifts() {
   Info = g;
   if (g->Wptr) SelectWindow(g->Wptr);
   Sessionlog("Find star field shifts");
+  Framesnotfollowed = 0;
   for (SInt16 i = 2; i <= n; ++i) Frameveto[i] = false;
   for (SInt16 i = 2; i <= n; ++i) {
     Info = g;
     Resettoslice(i);
     portOf(g);
     const PicInfo* source = i <= Numastroimages && Infoexists(Astroimagestack[i]) ? Astroimagestack[i] : nullptr;
-    measureFrame(i, SInt16(i - 1), 199, 199, AstroSelectFirst, false, false,
+    measureFrame(i, SInt16(i - 1), kStarfieldLimit, kStarfieldLimit, AstroSelectFirst, false, false,
                  source ? Str255(source->Title) : Str255());
   }
   Numrefstars = 0;

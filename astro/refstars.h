@@ -26,8 +26,14 @@ Rect Quadrantrect(SInt16 q, SInt32 w, SInt32 h);
 bool Isolatedstar(Point p);
 // Measures frame i, the current image, against the reference stars.
 void Measurestarshifts(SInt16 i);
-// Measures slices 2 to Numastroimages of the green colour stack.
+// Measures slices 2 to Numastroimages of the green colour stack. A star is
+// followed into a slice only where it lies within kStarfieldLimit (a
+// squared distance) of its place in the slice before: 14 pixels.
+constexpr SInt32 kStarfieldLimit = 199;
 void Findstarfieldshifts();
+// The frames of the last Findstarfieldshifts in which no reference star
+// could be followed (vetoed for it).
+inline SInt16 Framesnotfollowed = 0;
 // Writes the session-log lines of frame i left out of a co-add, named by
 // frame (its window's title, or empty), and why (at most 49 characters).
 void Logveto(SInt16 i, const Str255& frame, const Str255& why);

@@ -128,9 +128,9 @@ TEST_F(Starfield, SaturatedAndUnsaturatedFieldsAreAlignedOnTheirStars) {
 }
 
 // A frame of the night under cloud (only the sky, brighter to one side) is
-// left out: the session log says which and why, and the co-add's history
-// lists the frames that went in, those of a processed frame's own record
-// among them.
+// left out: a message says so, the session log says which and why, and the
+// co-add's history lists the frames that went in, those of a processed
+// frame's own record among them.
 TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   const Field f = starfield::Scatter(320, 240, 12, 380, 20, 28, 7);
   Field cloud = f;
@@ -147,12 +147,15 @@ TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   first->AstroProcData = {"M42", "0001-M42", "6016x4016", "L  2 x  30s", "D  1 x  30s", "F  - x -",
                           "LDSC_0001", "LDSC_0002", "DDSC_0100"};
   const std::vector<std::string> said = average();
-  ASSERT_TRUE(said.empty()) << astrotest::Messages::lines(said);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "2 of the 3 frames were co-added: in 1 no reference star lay within 14 pixels of its place in "
+                      "the frame before, and it was left out (the session log names it): frames are followed only "
+                      "while they move at most that far from one to the next."}));
   ASSERT_TRUE(Astroalignok);
   EXPECT_FALSE(Frameveto[2]);
   EXPECT_TRUE(Frameveto[3]);
   const std::string log = astrotest::Sessionlogtext();
-  EXPECT_NE(log.find("Vetoed: image 3, 0003-M42.tiff\n            no reference star could be followed\n"),
+  EXPECT_NE(log.find("Vetoed: image 3, 0003-M42.tiff\n            no reference star within 14 px of the last frame\n"),
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("image 2"), std::string::npos) << log;
@@ -176,6 +179,54 @@ TEST_F(Starfield, AVetoedFrameIsLoggedAndTheCoAddKeepsItsHistory) {
   EXPECT_NE(shown.find(" L  3 x  30s\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find(" L0002-M42.tiff\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("0003-M42"), std::string::npos) << shown;
+}
+
+// Four frames of a field drifting by the same step from each frame to the
+// next, co-added on their automatically chosen stars. Frames that move at
+// most 14 pixels (a squared move of 199) from the frame before are followed
+// and shifted by their true drift; frames that move farther are left out,
+// and the co-add says so: a message names how many of the frames went in and
+// why, the session log names each frame left out with the limit.
+TEST_F(Starfield, FramesDriftingFartherThanFollowedAreLeftOutWithAWord) {
+  const Field f = starfield::Framed(starfield::Scatter(320, 240, 12, 380, 20, 28, 7), 70);
+  const struct {
+    double dx, dy;
+  } drifts[] = {{5, 0}, {-10, 6}, {0, 14}, {10, -9}, {10, 10}, {-15, 0}, {20, -20}};
+  for (const auto& d : drifts) {
+    const bool followed = d.dx * d.dx + d.dy * d.dy <= 199;
+    SCOPED_TRACE(testing::Message() << "drift " << d.dx << "," << d.dy << " a frame");
+    const size_t logStart = astrotest::Sessionlogtext().size();
+    for (int i = 0; i < 4; ++i) {
+      const std::vector<UInt8> px = starfield::Frame(f, i * d.dx, i * d.dy, unsigned(i + 1));
+      astrotest::Rgbstack("000" + std::to_string(i + 1) + "-M42.tiff", f.W, f.H, px.data(), 0);
+    }
+    const std::vector<std::string> said = average();
+    ASSERT_TRUE(Astroalignok);
+    const std::string log = astrotest::Sessionlogtext().substr(logStart);
+    for (int i = 2; i <= 4; ++i) {
+      EXPECT_EQ(Frameveto[i], !followed) << "frame " << i;
+      if (followed) {
+        EXPECT_NEAR(Framedx[i], (i - 1) * d.dx, 0.6) << "frame " << i;
+        EXPECT_NEAR(Framedy[i], (i - 1) * d.dy, 0.6) << "frame " << i;
+      } else {
+        const std::string named = "Vetoed: image " + std::to_string(i) + ", 000" + std::to_string(i) +
+                                  "-M42.tiff\n            no reference star within 14 px of the last frame\n";
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+      }
+    }
+    if (followed) {
+      EXPECT_TRUE(said.empty()) << astrotest::Messages::lines(said);
+      EXPECT_EQ(log.find("Vetoed"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(said, (std::vector<std::string>{
+                          "Only 1 of the 4 frames was co-added: in 3 no reference star lay within 14 pixels of its "
+                          "place in the frame before, and they were left out (the session log names them): frames "
+                          "are followed only while they move at most that far from one to the next."}));
+      EXPECT_NE(log.find("Num Vetos   =   3"), std::string::npos) << log;
+      EXPECT_NE(log.find("Images Used =   1"), std::string::npos) << log;
+    }
+    Closeallimagesquietly();
+  }
 }
 
 // A click at image point (x, y) of p's window.

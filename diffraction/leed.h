@@ -40,6 +40,8 @@ struct Leedpoint {
 // 2 +B, -1 -A, -2 -B. Use Plvat(n, j).
 inline Leedpoint Plv[5][5];
 inline Leedpoint& Plvat(int n, int j) { return Plv[n][j + 2]; }
+// The square roots of the sets' energies: the own energies of the frames
+// clicked, which Calibenergy holds to the nearest eV.
 inline double Rootcalibe[4] = {0, 0, 0, 0};
 inline double Rootecoeff = 0;
 inline double Ecoeff = 0;
@@ -54,6 +56,10 @@ inline SInt32 Fracosurf[4] = {0, 0, 0, 0};
 inline SInt32 Fracobulk[4] = {0, 0, 0, 0};
 
 inline SInt16 Meanspotradius = 0;
+// The radius the light of the spots clicked in the last calibration spread
+// over (their radial profiles' end, whatever radius the disks were given);
+// 0 before any.
+inline SInt16 Leedspotextent = 0;
 // The lit screen: a circle of radius Leedscreenr (Leedscreenr2 its square;
 // 0: nothing is visible) about Leedscreencentre, which need not be the
 // pattern's centre (a tilted sample); the frame's sides bound it as well.
@@ -85,6 +91,9 @@ struct Leedspotrec {
   SInt32 smoothed = 0;
   UInt8 ok = 0;
   UInt8 interpolated = 0;
+  // Another spot's light reaches the disk or its ring: measured with it, so
+  // not ok.
+  UInt8 crowded = 0;
 };
 
 constexpr int kLeedMaxEnergy = 512;
@@ -115,20 +124,40 @@ constexpr SInt32 Packindex(SInt32 h, SInt32 k) {
 constexpr SInt16 Indexh(SInt32 packed) { return SInt16(UInt32(packed) >> 16); }
 constexpr SInt16 Indexk(SInt32 packed) { return SInt16(UInt32(packed) & 0xFFFF); }
 
-// Frames and energies of the stack Leedivinfo (falling back to Info).
+// Frames and energies of the stack Leedivinfo (falling back to Info). The
+// energies of the first and last frame spread evenly over the frames, rising
+// or falling, in steps that need not be whole eV: Leedframeenergy is a
+// frame's own energy, Leedframestep the step from one frame to the next.
+double Leedframeenergy(SInt16 frame);
+double Leedframestep();
+// True when the points of a curve lie 1 eV apart (frames 1 eV apart or
+// nearer).
+bool Leedoneevpoints();
+// A frame's energy to the nearest eV (the index of its spot records); the
+// frame nearest an energy.
 SInt16 Frametoenergy(SInt16 frame);
 SInt16 Energytoframe(SInt16 energy);
-// The energies of the stack's frames from lo to hi (within 1..512), rising:
-// the energies a curve has points at.
+// The energies of the stack's frames from lo to hi (within 1..512), rising,
+// each to the nearest eV: the energies a curve has points at (its spot
+// records' index). Frames less than 1 eV apart share an eV: the frame
+// nearest it stands for it, the others are not measured.
 std::vector<int> Leedframeenergies(int lo, int hi);
 // Those of LEEDIVmin..LEEDIVmax: the energies an extraction measures and
 // its files and plots show.
 std::vector<int> Extractionenergies();
+// The own energy of the frame that stands for the whole eV e of a curve
+// (e itself when the stack has no frame there).
+double Leedpointenergy(int e);
+// The own energy of the frame the stack shows (Currentenergy without one).
+double Leedshownenergy();
+// The frames from LEEDIVmin to LEEDIVmax that no point of a curve stands
+// for (a stack stepped by less than 1 eV), and all the frames there.
+int Extractionframesleftout(int& framesinrange);
 // Shows the frame of that energy, when the stack has one and it is not
 // shown already.
 void Setstacktoenergy(SInt16 energy);
 
-double Etor(SInt16 energy);
+double Etor(double energy);
 double Plvmodulus(int n, int j);
 void Calcescalingcoeffs();
 Leedpoint Calcintersection(int n);
@@ -136,13 +165,13 @@ void Convertclickstoplvs();
 Leedpoint Interpolateplv(int j);
 void Interpolateplvs();
 Leedpoint Pixeltolv(Point pixel, int n);
-Leedpoint Lvtopixel(double u, double w, SInt16 energy);
-Point Lvtonearestpixel(double u, double w, SInt16 energy);
+Leedpoint Lvtopixel(double u, double w, double energy);
+Point Lvtonearestpixel(double u, double w, double energy);
 SInt32 Surftobulkindex(SInt32 packedSurface);
 Leedpoint Surftobulkindexvec(double hs, double ks);
 SInt32 Bulktosurfindex(SInt32 packedBulk);
 SInt32 Nearestsurfaceindex(double u, double w);
-Point Surflvtopixel(SInt32 packedSurface, SInt16 energy);
+Point Surflvtopixel(SInt32 packedSurface, double energy);
 float Anglebetween3vectors(float x1, float y1, float z1, float x2, float y2, float z2);
 // Detm and the two matrices from Reconmatrix; false (and Detm 0) for a
 // singular matrix.

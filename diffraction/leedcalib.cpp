@@ -21,6 +21,7 @@ void Storecalibrationset(int n) {
     rec.predicted = Leedclick[i];
     Findspot(rec);
     Leedradiussum += rec.radius;
+    Leedextentsum += Spotprofileradius;
     ++Leedradiuscount;
     sx += rec.found.h, sy += rec.found.v;
     Plvat(n, slot[i]) = Leedpoint{double(rec.found.h), double(rec.found.v)};
@@ -37,7 +38,7 @@ void Storecalibrationset(int n) {
     Leeddistortion = "The LEED pattern is distorted.\rSpot positions and intensities may not be calculated correctly.";
   Plvat(n, 0) = p;
   Calibenergy[n] = Currentenergy;
-  Rootcalibe[n] = std::sqrt(double(std::max<SInt16>(Currentenergy, 0)));
+  Rootcalibe[n] = std::sqrt(std::max(Leedshownenergy(), 0.0));
 }
 
 void Indexsurfacespot(int i) {
@@ -53,7 +54,10 @@ void Indexsurfacespot(int i) {
 
 void Setmeanspotradius() {
   // With no spot found there is nothing to average: the radius stays.
-  if (Leedradiuscount > 0) Meanspotradius = SInt16(Leedradiussum / Leedradiuscount);
+  if (Leedradiuscount > 0) {
+    Meanspotradius = SInt16(Leedradiussum / Leedradiuscount);
+    Leedspotextent = SInt16(Leedextentsum / Leedradiuscount);
+  }
 }
 
 namespace {

@@ -7,6 +7,8 @@
 // Radii of the spots found since the calibration began, for the mean.
 inline SInt32 Leedradiussum = 0;
 inline SInt32 Leedradiuscount = 0;
+// And the sum of their profiles' radii, for Leedspotextent.
+inline SInt32 Leedextentsum = 0;
 // The distortion warning of the last stored set (empty when none).
 inline Str255 Leeddistortion;
 

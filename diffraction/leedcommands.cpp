@@ -202,6 +202,19 @@ void typedinrange(SInt16 item, SInt32 lo, SInt32 hi, SInt16& v) {
   if (Readtypednumber(Getdstring(Dlogref, item), t, true) && t >= lo && t <= hi) v = SInt16(t);
 }
 
+// The energy of the frame next above (dir 1) or below (-1) energy e, to
+// the nearest eV; e itself at the end of the stack.
+SInt16 neighbourenergy(const PicInfo* p, SInt16 e, int dir) {
+  const double step = Leedframestep();
+  if (step == 0 || !p->StackInfo) return e;
+  const int by = (step > 0) == (dir > 0) ? 1 : -1;
+  for (SInt32 f = Energytoframe(e) + by; f >= 1 && f <= p->StackInfo->nSlices; f += by) {
+    const SInt16 next = Frametoenergy(SInt16(f));
+    if ((next - e) * dir > 0) return next;
+  }
+  return limitenergy(e, p);
+}
+
 // Return or Enter for OK, Escape for Cancel; the arrow keys step the
 // focused energy through the stack's frames.
 bool calibfilter(DialogPtr, EventRecord* e, SInt16* item) {
@@ -217,8 +230,7 @@ bool calibfilter(DialogPtr, EventRecord* e, SInt16* item) {
   }
   const PicInfo* p = Calibstack;
   if (!p || (c != 28 && c != 29 && c != 30 && c != 31)) return false;
-  const SInt16 step = std::max<SInt16>(p->EnergyStep, 1);
-  const SInt16 next = limitenergy(Requiredenergy + ((c == 28 || c == 31) ? -step : step), p);
+  const SInt16 next = neighbourenergy(p, Requiredenergy, (c == 28 || c == 31) ? -1 : 1);
   Requiredenergy = next;
   SInt16& focused = Calibfocus == 12 ? HighE : Calibfocus == 27 ? SurfE : LowE;
   focused = next;
@@ -239,7 +251,7 @@ SInt16 calibrationdialog(PicInfo* p) {
     bool integer = IntegerOrderOnly;
     SInt16 m[4] = {Reconmatrix[0], Reconmatrix[1], Reconmatrix[2], Reconmatrix[3]};
   } copy;
-  Leedradiussum = Leedradiuscount = 0;
+  Leedradiussum = Leedradiuscount = Leedextentsum = 0;
   for (int n = 1; n <= 3; ++n) {
     Calibenergy[n] = 0;
     Plvat(n, 0) = Leedpoint{};
@@ -418,7 +430,7 @@ void clickonespot(PicInfo* p, SInt16 e, int n) {
   ++Leedradiuscount;
   Plvat(n, 1) = Leedpoint{double(rec.found.h), double(rec.found.v)};
   Calibenergy[n] = Currentenergy;
-  Rootcalibe[n] = std::sqrt(double(std::max<SInt16>(Currentenergy, 0)));
+  Rootcalibe[n] = std::sqrt(std::max(Leedshownenergy(), 0.0));
 }
 
 SInt16 onespotdialog(PicInfo* p) {
@@ -513,9 +525,9 @@ SInt16 onespotdialog(PicInfo* p) {
 }
 
 // The spot's position at energy e: linear in 1/sqrt(E) between the clicks.
-Point onespotprediction(SInt16 e) {
+Point onespotprediction(double e) {
   const double r2 = Rootcalibe[2], r3 = Rootcalibe[3];
-  const double t = (r2 > 0 && r3 > 0 && r2 != r3 && e > 0) ? (1 / std::sqrt(double(e)) - 1 / r2) / (1 / r3 - 1 / r2) : 0;
+  const double t = (r2 > 0 && r3 > 0 && r2 != r3 && e > 0) ? (1 / std::sqrt(e) - 1 / r2) / (1 / r3 - 1 / r2) : 0;
   const Point a = Leedclick[2], b = Leedclick[3];
   auto at = [t](SInt16 u, SInt16 v) { return Roundaway16(u + t * (v - u)); };
   return Point{at(a.v, b.v), at(a.h, b.h)};
@@ -782,7 +794,7 @@ void Extractoneiv() {
       Clearspotrec(r);
       continue;
     }
-    r.predicted = onespotprediction(SInt16(e));
+    r.predicted = onespotprediction(Leedshownenergy());
     if (r.predicted.h > 20 && r.predicted.h <= 1799 && r.predicted.v > 20 && r.predicted.v <= 1199) {
       Findspot(r);
       followspot(p, r);
@@ -797,10 +809,11 @@ void Extractoneiv() {
       return;
     }
   }
-  if (p->EnergyStep == 1) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0, energies);
+  if (Leedoneevpoints()) Fillgaps([](int e, int, int) -> Leedspotrec& { return Bulkspot(e, 0, 0); }, 0, 0, energies);
   setgamma(Leedgamma != 1 ? 1 : 4);
   Showmessage("  ");
   Sessionlog("Extract LEED I-V data");
+  Logframesleftout();
   Smoothoneivcurve();
   Saveleedivexlog();
   Saveleedivdata();

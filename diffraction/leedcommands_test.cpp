@@ -140,7 +140,7 @@ class Leedcommands : public ::testing::Test {
     Leedivinfo = nullptr;
     // The spot finder's state is the run's: later tests start without it.
     Searchr = 0;
-    Meanspotradius = 0;
+    Meanspotradius = Leedspotextent = 0;
     Leedscreenr = Leedscreenr2 = 0;
     Leedscreencentre = Leedpoint{};
     std::fill(&Smoothmatrix[0][0], &Smoothmatrix[0][0] + sizeof Smoothmatrix / sizeof(SInt16), SInt16(0));
@@ -578,10 +578,12 @@ TEST_F(Leedscenes, EveryFrameIsMeasuredAtItsOwnEnergyOnTheLitScreenItHas) {
   }
 }
 
-// The plots of the principal spots after a 2-eV extraction: each slice of
-// the plot stack shows its own spot's curve, the topmost dark pixel of each
-// column inside the plot's frame rising and falling with the spot's known
-// intensity at that column's energy.
+// The plots of the principal spots after a 2-eV extraction of frames from
+// 60 to 88 eV: each slice of the plot stack shows its own spot's curve over
+// the energies measured, the topmost dark pixel of each column inside the
+// plot's frame, from its left side at 60 eV to its right side at 88 eV,
+// rising and falling with the spot's known intensity at that column's
+// energy; the plots' x axis starts at 60 eV.
 TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
   const Scene s{"2 eV, centred", 2, 15, 200, 200, 100, 100, 100, 100, 80};
   const Leedpattern lp = scenepattern(s);
@@ -592,14 +594,13 @@ TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
   // The frame inside the plot's margins.
   const Rect f{Plottm, Plotlm, SInt16(plots->ImageHeight - Plotbm), SInt16(plots->ImageWidth - Plotrm)};
   ASSERT_GT(f.right - f.left, 40);
-  const int points = LEEDIVmax;  // the plot's x runs from 0 eV at its left side
+  EXPECT_DOUBLE_EQ(plots->PlotXOffset, 60);
   for (int slice = 1; slice <= 8; ++slice) {
     int h = 0, k = 0;
     ASSERT_EQ(std::sscanf(plots->StackInfo->SliceRecs[slice].Title.str().c_str(), "Bulk (%d,%d)", &h, &k), 2);
     std::vector<double> truth, row;
-    for (int x = f.left + 3; x < f.right - 3; ++x) {
-      const double e = double(x - f.left) / double(f.right - f.left) * (points - 1);
-      if (e < 62 || e > 86) continue;
+    for (int x = f.left + 2; x < f.right - 2; ++x) {
+      const double e = 60 + double(x - f.left) / double(f.right - f.left - 1) * 28;
       for (int y = f.top + 3; y < f.bottom - 3; ++y)
         if (Slicerow(plots, slice, y)[x] > 128) {
           truth.push_back(lp.peak(h, k, e));
@@ -615,6 +616,222 @@ TEST_F(Leedscenes, EachSliceOfThePlotStackHoldsItsSpotsCurve) {
     for (size_t i = 0; i < truth.size(); ++i)
       stt += (truth[i] - mt) * (truth[i] - mt), srr += (row[i] - mr) * (row[i] - mr), str += (truth[i] - mt) * (row[i] - mr);
     EXPECT_GT(str / std::sqrt(stt * srr), 0.9) << "slice " << slice << ", spot " << h << " " << k;
+  }
+}
+
+// Stacks whose frames lie 0.5, 1, 1.5, 2 and 5 eV apart, each recorded
+// with rising and with falling energies, opened from a folder, given the
+// energies of their first and last frames, clicked and extracted through
+// the menu. Every row of the data file sits at the own energy of the frame
+// it measured and reads that frame's spots where they lie, with their true
+// intensities: every frame of a stack stepped by 1 eV or more, and of one
+// stepped by 0.5 eV the frame at each whole eV, the files and the session
+// log saying how many frames were left out. The file gives the true step.
+TEST_F(Leedscenes, EachRowHoldsItsFramesOwnEnergyWhateverTheStep) {
+  struct Stack {
+    double step;
+    int frames;
+    bool falling;
+    const char* estep;  // as the calibration block writes it
+  } stacks[] = {{0.5, 41, false, "0.5"}, {0.5, 41, true, "-0.5"}, {1, 21, false, "  1"}, {1, 21, true, " -1"},
+                {1.5, 21, false, "1.5"}, {1.5, 21, true, "-1.5"}, {2, 11, false, "  2"}, {2, 11, true, " -2"},
+                {5, 11, false, "  5"},   {5, 11, true, " -5"}};
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  const Leedpattern lp = pattern();
+  int index = 0;
+  for (const Stack& s : stacks) {
+    const double low = 60, high = 60 + (s.frames - 1) * s.step;
+    SCOPED_TRACE(testing::Message() << s.step << " eV, " << (s.falling ? "falling" : "rising"));
+    const fs::path frames = root / ("stack" + std::to_string(index));
+    fs::create_directories(frames);
+    ASSERT_TRUE(Saveleedframes(frames.string(), 200, 200, lp, s.falling ? high : low, s.falling ? -s.step : s.step,
+                               s.frames));
+    AnswerNextFileDialog(frames.string());
+    choose("LEED > Open LEED Images...");
+    Play();
+    PicInfo* p = Info;
+    ASSERT_TRUE(p && p->StackInfo && p->StackInfo->nSlices == s.frames);
+    const std::string lo = std::to_string(int(low)), hi = std::to_string(int(high));
+    setenergies(s.falling ? hi.c_str() : lo.c_str(), s.falling ? lo.c_str() : hi.c_str());
+    ASSERT_TRUE(p->LEEDIVstack);
+    // Clicked at the third frame from either end.
+    const int e1 = int(low + 2 * s.step), e2 = int(high - 2 * s.step);
+    choose("LEED > Identify Spots...");
+    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+    dialogdrive::TypeInItem(8, std::to_string(e1).c_str());
+    dialogdrive::TypeInItem(12, std::to_string(e2).c_str());
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, e1);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, e2);
+    dialogdrive::ClickItem(1);
+    Play();
+    ASSERT_EQ(Calibenergy[2], e1);
+    ASSERT_EQ(Calibenergy[3], e2);
+    const size_t logged = (**SessionLogInfo->hTE).teLength;
+    choose("LEED > Extract I-V Curves...");
+    dialogdrive::TypeInItem(9, "1");
+    dialogdrive::TypeInItem(13, lo.c_str());
+    dialogdrive::TypeInItem(15, hi.c_str());
+    dialogdrive::ClickItem(1);
+    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    Play();
+    const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+    ASSERT_EQ(data.size(), 1u);
+    const fs::path kept = frames / "data";
+    fs::rename(data[0], kept);
+    ++index;
+
+    // The energies of the frames measured, rising.
+    std::vector<double> want;
+    for (int i = 0; i < s.frames; ++i) {
+      const double e = low + i * s.step;
+      if (s.step >= 1 || e == std::round(e)) want.push_back(e);
+    }
+    const int leftout = s.frames - int(want.size());
+    const std::string text = slurp(kept);
+    EXPECT_NE(text.find("Emin  =  60 eV"), std::string::npos);
+    EXPECT_NE(text.find("Emax  = " + std::string(3 - hi.size(), ' ') + hi + " eV"), std::string::npos);
+    EXPECT_NE(text.find(std::string("Estep = ") + s.estep + " eV"), std::string::npos);
+    const std::string said = "Frames 0.5 eV apart: 21 of the 41 frames measured, the one nearest each whole eV\r";
+    const std::string log(*(**SessionLogInfo->hTE).hText + logged, (**SessionLogInfo->hTE).teLength - logged);
+    if (leftout > 0) {
+      EXPECT_NE(text.find(said), std::string::npos);
+      EXPECT_NE(log.find("Frames 0.5 eV apart: 21 of 41 measured,"), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(text.find("eV apart"), std::string::npos);
+      EXPECT_EQ(log.find("eV apart"), std::string::npos) << log;
+    }
+    std::map<std::pair<int, int>, std::vector<double>> energies;
+    std::istringstream in(python(kReadData, kept.string()));
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream f(line);
+      char kind;
+      int h, k;
+      std::string e, smoothed, x, y, intensity, mark;
+      ASSERT_TRUE(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) << line;
+      std::getline(f, mark);
+      const double energy = std::stod(e);
+      energies[{h, k}].push_back(energy);
+      const std::string at = std::to_string(h) + " " + std::to_string(k) + " at " + e;
+      EXPECT_EQ(mark, " ' '") << at;
+      ASSERT_NE(intensity, "-") << at;
+      EXPECT_NEAR(std::stod(x), lp.spotx(h, k, energy), 1.0) << at;
+      EXPECT_NEAR(std::stod(y), lp.spoty(h, k, energy), 1.0) << at;
+      const double truth = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(h, k, energy);
+      EXPECT_NEAR(std::stod(intensity), truth, 0.06 * truth + 20) << at;
+    }
+    EXPECT_EQ(energies.size(), 8u);
+    for (const auto& [spot, es] : energies) EXPECT_EQ(es, want) << spot.first << " " << spot.second;
+  }
+}
+
+// Frames 0.5 eV apart, whose spots' intensities change fast with energy:
+// an extraction started with the frame of 77.5 eV shown measures for 78 eV
+// the frame of 78 eV, not the one shown, whose energy also rounds to 78.
+TEST_F(Leedscenes, TheFrameShownIsNotTakenForTheWholeEVsFrame) {
+  Leedpattern lp = pattern();
+  lp.peak = [](int h, int k, double e) { return 80 + 60 * std::sin(1.3 * e + h + 2 * k); };
+  PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 0.5, 41);
+  ASSERT_TRUE(p);
+  setenergies("60", "80");
+  choose("LEED > Identify Spots...");
+  if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+  dialogdrive::TypeInItem(8, "63");
+  dialogdrive::TypeInItem(12, "77");
+  dialogdrive::ClickItem(10);
+  clicklattice(p, lp, 63);
+  dialogdrive::ClickItem(14);
+  clicklattice(p, lp, 77);
+  dialogdrive::ClickItem(1);
+  Play();
+  ASSERT_EQ(Calibenergy[3], 77);
+  choose("Stacks > Next Slice");
+  Play();
+  ASSERT_EQ(p->StackInfo->CurrentSlice, 36) << "77.5 eV";
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(9, "1");
+  dialogdrive::TypeInItem(13, "78");
+  dialogdrive::TypeInItem(15, "80");
+  dialogdrive::ClickItem(1);
+  AnswerNextFileDialog((root / "data").string());
+  Play();
+  const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(data.size(), 1u);
+  int rows = 0;
+  for (const Ivrow& r : ivrows(data[0])) {
+    ++rows;
+    const double truth = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(r.h, r.k, r.e);
+    ASSERT_NE(r.intensity, "-");
+    EXPECT_NEAR(std::stod(r.intensity), truth, 0.06 * truth + 20) << r.h << " " << r.k << " at " << r.e;
+  }
+  EXPECT_EQ(rows, 8 * 3);
+}
+
+// Patterns whose spots lie from 14 to 36 pixels apart over the energies
+// extracted, measured with the default disk of 15 pixels: a row whose disk
+// or its ring takes in light of a neighbouring spot is marked as not found
+// (and a spot read faint for it is written with its rows, not as one of
+// zero intensity); every row left unmarked reads its spot's true intensity;
+// spots far enough apart are not marked.
+TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
+  const double spacings[] = {13, 16, 19, 22, 25, 28, 32};  // pixels at 75 eV
+  int index = 0;
+  for (double a : spacings) {
+    SCOPED_TRACE(testing::Message() << "spots " << a << " px apart at 75 eV");
+    Leedpattern lp = pattern();
+    lp.a = a;
+    const fs::path frames = root / ("spacing" + std::to_string(index));
+    fs::create_directories(frames);
+    ASSERT_TRUE(Saveleedframes(frames.string(), 200, 200, lp, 60, 1, 31));
+    AnswerNextFileDialog(frames.string());
+    choose("LEED > Open LEED Images...");
+    Play();
+    PicInfo* p = Info;
+    ASSERT_TRUE(p && p->StackInfo && p->StackInfo->nSlices == 31);
+    setenergies("60", "90");
+    choose("LEED > Identify Spots...");
+    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+    dialogdrive::TypeInItem(8, "62");
+    dialogdrive::TypeInItem(12, "88");
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, 62);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, 88);
+    dialogdrive::ClickItem(1);
+    Play();
+    ASSERT_EQ(Calibenergy[3], 88);
+    choose("LEED > Extract I-V Curves...");
+    dialogdrive::TypeInItem(9, "1");
+    dialogdrive::TypeInItem(13, "60");
+    dialogdrive::TypeInItem(15, "90");
+    dialogdrive::ClickItem(1);
+    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    Play();
+    const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+    ASSERT_EQ(data.size(), 1u);
+    const fs::path kept = frames / "data";
+    fs::rename(data[0], kept);
+    ++index;
+    int marked = 0, rows = 0;
+    for (const Ivrow& r : ivrows(kept)) {
+      ++rows;
+      const std::string at = std::to_string(r.h) + " " + std::to_string(r.k) + " at " + std::to_string(r.e);
+      if (r.mark == " '*'") {
+        ++marked;
+        continue;
+      }
+      const double truth = 2 * M_PI * lp.sigma * lp.sigma * lp.peak(r.h, r.k, r.e);
+      ASSERT_NE(r.intensity, "-") << at;
+      EXPECT_NEAR(std::stod(r.intensity), truth, 0.06 * truth + 20) << at << ", marked" << r.mark;
+    }
+    EXPECT_EQ(rows, 8 * 31);
+    // Nearer than 22 pixels at every energy (19 px at 75 eV is 21.2 at
+    // 60 eV), or farther at every one (25 px is 22.8 at 90 eV).
+    if (a <= 19) EXPECT_EQ(marked, rows);
+    if (a >= 25) EXPECT_EQ(marked, 0);
   }
 }
 
@@ -739,6 +956,36 @@ TEST_F(Leedcommands, EnergiesNeedBothInRangeAndCancelKeepsTheStack) {
   EXPECT_EQ(p->EnergyStep, 10);
   EXPECT_EQ(p->StackInfo->SliceRecs[1].Title.str(), "Cu100  40eV");
   EXPECT_EQ(p->StackInfo->SliceRecs[12].Title.str(), "Cu100 150eV");
+}
+
+// In the calibration dialog the arrow keys step the focused energy from
+// frame to frame, by the frames' own step and whichever way the frames run:
+// frames 1.5 eV apart, recorded from 90 down to 60 eV, are shown one after
+// the other at 60, 61.5, 63 and 64.5 eV (to the nearest eV 60, 62, 63, 65).
+TEST_F(Leedcommands, TheArrowKeysStepThroughTheFrames) {
+  PicInfo* p = Makeleedstack("Cu100", 64, 64, pattern(), 90, -1.5, 21);
+  ASSERT_TRUE(p);
+  setenergies("90", "60");
+  ASSERT_TRUE(p->LEEDIVstack);
+  std::vector<std::pair<SInt16, SInt32>> seen;  // the energy and the frame shown
+  RegisterScriptVerb("shown", [&](const ScriptVerbCall&) {
+    seen.push_back({Requiredenergy, p->StackInfo->CurrentSlice});
+    return std::string();
+  });
+  choose("LEED > Identify Spots...");
+  dialogdrive::TypeInItem(8, "60");
+  drive::Script("shown\n");
+  for (int i = 0; i < 3; ++i) {
+    drive::Key(kVK_RightArrow, 29);
+    drive::Script("shown\n");
+  }
+  drive::Key(kVK_LeftArrow, 28);
+  drive::Script("shown\n");
+  dialogdrive::ClickItem(1);
+  Play();
+  UnregisterScriptVerb("shown");
+  EXPECT_EQ(seen, (std::vector<std::pair<SInt16, SInt32>>{{60, 21}, {62, 20}, {63, 19}, {65, 18}, {63, 19}}));
+  EXPECT_EQ(LowE, 63);
 }
 
 // Each setting of the calibration and extraction dialogs, given there, is
@@ -983,6 +1230,34 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
   EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
   EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
+
+  // The default disk of 15 pixels takes in the light of the spots half a
+  // lattice away (20 pixels at 75 eV), the half-order spots' and the
+  // substrate's alike: every row where they lie nearer than 22 pixels (its
+  // radius, a pixel and the 6 pixels the spots' light spreads over) is
+  // marked.
+  SelectWindow(p->Wptr);
+  Play();
+  ASSERT_EQ(Info, p);
+  choose("LEED > Extract I-V Curves...");
+  dialogdrive::TypeInItem(34, "15");
+  dialogdrive::ClickItem(1);
+  Play();
+  std::vector<fs::path> both = named(root / "data", "LEED I-V data");
+  ASSERT_EQ(both.size(), 2u);
+  both.erase(std::find(both.begin(), both.end(), data[0]));
+  std::istringstream again(python(kReadData, both[0].string()));
+  int near = 0;
+  while (std::getline(again, line)) {
+    std::istringstream f(line);
+    char kind;
+    int h, k, e;
+    ASSERT_TRUE(f >> kind >> h >> k >> e) << line;
+    if (20 * std::sqrt(75.0 / e) > 21.5) continue;
+    ++near;
+    EXPECT_NE(line.substr(line.size() - 3), "' '") << line;
+  }
+  EXPECT_GT(near, 24 * 20) << "the spots 1 and 2 half-orders out, and the principal substrate spots";
 }
 
 // The spot finder tried on clicks: each click's spot logged, a click

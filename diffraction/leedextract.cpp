@@ -37,6 +37,40 @@ bool onscreen(Point p) {
   return dx * dx + dy * dy < double(Leedscreenr2);
 }
 
+// The distance in pixels from the spot at lattice coordinates (u, w) to
+// the nearest other spot of the pattern on the lit screen at energy e: of
+// the substrate's lattice, and of the surface's where a reconstruction was
+// set and its spots clicked.
+double nearestneighbour(double u, double w, double e) {
+  const Leedpoint c = Lvtopixel(u, w, e);
+  double best = 1e9;
+  auto consider = [&](double du, double dw) {
+    const Leedpoint q = Lvtopixel(u + du, w + dw, e);
+    if (onscreen(Point{Roundaway16(q.y), Roundaway16(q.x)})) best = std::min(best, std::hypot(q.x - c.x, q.y - c.y));
+  };
+  for (int i = -1; i <= 1; ++i)
+    for (int j = -1; j <= 1; ++j)
+      if (i || j) consider(i, j);
+  if (!IntegerOrderOnly && Detm > 1 && Calibenergy[1] > 0)
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j)
+        if (i || j) {
+          const Leedpoint b = Surftobulkindexvec(i, j);
+          consider(b.x, b.y);
+        }
+  return best;
+}
+
+// A spot measured: when a neighbour's light reaches its disk or the ring
+// its background comes from (the neighbour lies nearer than the disk's
+// radius, a pixel, and the radius a spot's light spreads over), it was
+// measured with that light and is marked as not found.
+void markcrowded(Leedspotrec& r, double u, double w, double e) {
+  const int extent = Leedspotextent > 0 ? Leedspotextent : Spotprofileradius;
+  r.crowded = nearestneighbour(u, w, e) < r.radius + 1 + extent;
+  if (r.crowded) r.ok = 0;
+}
+
 template <class F>
 void eachspot(F f) {
   for (int h = -Extrbulk; h <= Extrbulk; ++h)
@@ -51,17 +85,36 @@ void eachspot(F f) {
 
 bool Selectenergy(SInt16 e) {
   Requiredenergy = e;
-  if (e == Currentenergy) return true;
+  // Frames less than 1 eV apart share their energy to the nearest eV: the
+  // frame shown stands for e only when it is e's own (where the stack has
+  // one for e).
+  if (e == Currentenergy) {
+    const SInt16 own = Energytoframe(e);
+    if (!Info->StackInfo || own < 1 || own > Info->StackInfo->nSlices || own == Info->StackInfo->CurrentSlice)
+      return true;
+  }
   Setstacktoenergy(e);
   if (Info->StackInfo) Currentenergy = Frametoenergy(Info->StackInfo->CurrentSlice);
-  const PicInfo* p = Leedivinfo ? Leedivinfo : Info;
-  if (std::abs(Currentenergy - e) > p->EnergyStep / 2) {
+  // The frame shown lies within half a step of e, in a stack rising or
+  // falling.
+  if (std::fabs(Leedshownenergy() - e) > std::fabs(Leedframestep()) / 2 + 1e-9) {
     char t[96];
     std::snprintf(t, sizeof t, "Error selecting image from stack\rcorresponding to E = %d eV.", int(e));
     Putmessage(Str255(t));
     return false;
   }
   return true;
+}
+
+void Logframesleftout() {
+  int frames = 0;
+  const int left = Extractionframesleftout(frames);
+  if (left <= 0) return;
+  char step[16];
+  std::snprintf(step, sizeof step, "%g", std::fabs(Leedframestep()));
+  Sessionlog(Str255("+Frames " + std::string(step) + " eV apart: " + std::to_string(frames - left) + " of " +
+                    std::to_string(frames) + " measured,"));
+  Sessionlog("+  the one nearest each whole eV");
 }
 
 void Setextractionranges() {
@@ -131,7 +184,7 @@ void Smoothoneivcurve() {
   if (!Leedspots) return;
   const int e0 = firstenergy(), e1 = lastenergy();
   const std::vector<int> energies = Extractionenergies();
-  if (Info->EnergyStep == 1 && e1 - e0 > 8) {
+  if (Leedoneevpoints() && e1 - e0 > 8) {
     Smoothcurve(bulkat, 0, 0, energies);
     return;
   }
@@ -145,8 +198,9 @@ bool Extractspots(void (*afterEnergy)(int e)) {
   // The frames are measured on their own pixels, not on the circles an
   // earlier extraction drew into them.
   Removetrackingcircles(p);
-  LEEDIVmin = SInt16(std::clamp<int>(LEEDIVmin, p->StartEnergy, p->EndEnergy));
-  LEEDIVmax = SInt16(std::clamp<int>(LEEDIVmax, p->StartEnergy, p->EndEnergy));
+  const int lo = std::min(p->StartEnergy, p->EndEnergy), hi = std::max(p->StartEnergy, p->EndEnergy);
+  LEEDIVmin = SInt16(std::clamp<int>(LEEDIVmin, lo, hi));
+  LEEDIVmax = SInt16(std::clamp<int>(LEEDIVmax, lo, hi));
   Setextractionranges();
   Doingextractiv = true;
   Currentenergy = Frametoenergy(p->StackInfo->CurrentSlice);
@@ -168,26 +222,32 @@ bool Extractspots(void (*afterEnergy)(int e)) {
       eachspot([&](auto at, int h, int k) { Clearspotrec(at(e, h, k)); });
       continue;
     }
+    // The pattern as the frame's own energy has it.
+    const double at = Leedshownenergy();
     for (int h = -Extrbulk; h <= Extrbulk; ++h)
       for (int k = -Extrbulk; k <= Extrbulk; ++k) {
         if (!h && !k) continue;
         Leedspotrec& r = Bulkspot(e, h, k);
-        r.predicted = Lvtonearestpixel(h, k, SInt16(e));
-        if (onscreen(r.predicted))
+        r.predicted = Lvtonearestpixel(h, k, at);
+        if (onscreen(r.predicted)) {
           Findspot(r);
-        else
+          markcrowded(r, h, k, at);
+        } else {
           Clearspotrec(r);
+        }
       }
     for (int hs = -Extrsurf; hs <= Extrsurf; ++hs)
       for (int ks = -Extrsurf; ks <= Extrsurf; ++ks) {
         if (!hs && !ks) continue;
         Leedspotrec& r = Surfspot(e, hs, ks);
         const Leedpoint b = Surftobulkindexvec(hs, ks);
-        r.predicted = Lvtonearestpixel(b.x, b.y, SInt16(e));
-        if ((fractional(b.x) || fractional(b.y)) && onscreen(r.predicted))
+        r.predicted = Lvtonearestpixel(b.x, b.y, at);
+        if ((fractional(b.x) || fractional(b.y)) && onscreen(r.predicted)) {
           Findspot(r);
-        else
+          markcrowded(r, b.x, b.y, at);
+        } else {
           Clearspotrec(r);
+        }
       }
     if (afterEnergy) {
       afterEnergy(e);
@@ -197,6 +257,7 @@ bool Extractspots(void (*afterEnergy)(int e)) {
   Closeprogressbox();
   eachspot([&](auto at, int h, int k) { Fillgaps(at, h, k, energies); });
   Sessionlog("Extract LEED I-V data");
+  Logframesleftout();
   Smoothivcurves();
   Doingextractiv = false;
   return true;

@@ -11,6 +11,9 @@
 // no frame within half an energy step of it.
 bool Selectenergy(SInt16 e);
 
+// The frames of the extraction's range left out (a stack stepped by less
+// than 1 eV), in the session log.
+void Logframesleftout();
 // The index ranges of the next extraction from the settings.
 void Setextractionranges();
 // Steps the stack Info through LEEDIVmin..LEEDIVmax, predicting and

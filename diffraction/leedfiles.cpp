@@ -49,6 +49,31 @@ std::string real1(double x, int w) {
 
 const PicInfo* stack() { return Leedivinfo ? Leedivinfo : Info; }
 
+// The fewest decimals (0 to 3) that write v to a thousandth.
+int decimalsof(double v) {
+  for (int d = 0; d < 3; ++d)
+    if (std::fabs(v * std::pow(10.0, d) - std::round(v * std::pow(10.0, d))) < 1e-6) return d;
+  return 3;
+}
+// v with d decimals, right-aligned in w characters.
+std::string realfield(double v, int w, int d) {
+  char b[48];
+  std::snprintf(b, sizeof b, "%*.*f", w, d, std::isfinite(v) ? std::clamp(v, -1e9, 1e9) : 0.0);
+  return b;
+}
+
+// The decimals the rows' energies need: none when every point of the
+// curves is a frame of a whole eV.
+int rowdecimals() {
+  int d = 0;
+  for (int e : Extractionenergies()) d = std::max(d, decimalsof(Leedpointenergy(e)));
+  return d;
+}
+// A row's energy: the own energy of the frame measured for it.
+std::string rowenergy(int e, int decimals) {
+  return decimals == 0 ? num(e, 4) : realfield(Leedpointenergy(e), 5 + decimals, decimals);
+}
+
 
 Leedspotrec& bulkat(int e, int h, int k) { return Bulkspot(e, h, k); }
 Leedspotrec& surfat(int e, int h, int k) { return Surfspot(e, h, k); }
@@ -74,6 +99,15 @@ SInt32 numberafterhash(const std::string& name, size_t hash) {
 }
 
 }  // namespace
+
+std::string Leedframesleftouttext() {
+  int frames = 0;
+  const int left = Extractionframesleftout(frames);
+  if (left <= 0) return "";
+  const double step = std::fabs(Leedframestep());
+  return "Frames " + realfield(step, 1, decimalsof(step)) + " eV apart: " + std::to_string(frames - left) +
+         " of the " + std::to_string(frames) + " frames measured, the one nearest each whole eV";
+}
 
 OSType Leedcreatorcode(SInt16 choice) {
   switch (choice) {
@@ -198,10 +232,13 @@ std::string scaled(Leedpoint p, Leedpoint q, SInt16 energy) {
 void Writeleedivcalibration() {
   const PicInfo* p = stack();
   const int n = p->StackInfo ? p->StackInfo->nSlices : 1;
+  // The lower and higher energy of the stack; the step from one frame to
+  // the next, negative when the frames fall, as fine as it is.
+  const double step = Leedframestep();
   Writeleedivline(rule(32));
-  Writeleedivline("Emin  = " + num(p->StartEnergy, 3) + " eV    SurfE = " + num(SurfE, 3) + " eV");
-  Writeleedivline("Emax  = " + num(p->EndEnergy, 3) + " eV    Low E = " + num(LowE, 3) + " eV");
-  Writeleedivline("Estep = " + num(p->EnergyStep, 3) + " eV    HighE = " + num(HighE, 3) + " eV");
+  Writeleedivline("Emin  = " + num(std::min(p->StartEnergy, p->EndEnergy), 3) + " eV    SurfE = " + num(SurfE, 3) + " eV");
+  Writeleedivline("Emax  = " + num(std::max(p->StartEnergy, p->EndEnergy), 3) + " eV    Low E = " + num(LowE, 3) + " eV");
+  Writeleedivline("Estep = " + realfield(step, 3, decimalsof(step)) + " eV    HighE = " + num(HighE, 3) + " eV");
   Writeleedivline("Num   = " + num(n, 3));
   Writeleedivline(rule(32));
   Writeleedivline("");
@@ -328,6 +365,8 @@ void energyrange() {
   Writeleedivline("");
   Writeleedivline("Extract from E = " + num(LEEDIVmin, 3) + " eV");
   Writeleedivline("          to E = " + num(LEEDIVmax, 3) + " eV");
+  const std::string left = Leedframesleftouttext();
+  if (!left.empty()) Writeleedivline(left);
   Writeleedivline("");
 }
 
@@ -422,6 +461,13 @@ bool Zerointensity(Leedspotrec& (*at)(int, int, int), int h, int k) {
   return true;
 }
 
+bool Writtenaszero(Leedspotrec& (*at)(int, int, int), int h, int k) {
+  if (!Zerointensity(at, h, k)) return false;
+  for (int e : Extractionenergies())
+    if (at(e, h, k).crowded) return false;
+  return true;
+}
+
 bool Isbulkposition(SInt16 hs, SInt16 ks) {
   const Leedpoint b = Surftobulkindexvec(hs, ks);
   auto whole = [](double v) { return std::fabs(v - std::round(v)) < 0.01; };
@@ -449,7 +495,7 @@ void Writeleedivsummarytables() {
   Writeleedivline(rule(32));
   for (int h = -Extrbulk; h <= Extrbulk; ++h)
     for (int k = -Extrbulk; k <= Extrbulk; ++k)
-      if (h || k) Writeleedivline(num(h, 4) + num(k, 4) + (Zerointensity(bulkat, h, k) ? "    *" : ""));
+      if (h || k) Writeleedivline(num(h, 4) + num(k, 4) + (Writtenaszero(bulkat, h, k) ? "    *" : ""));
   Writeleedivline("");
   Writeleedivline("");
   Writeleedivline("Surface spots extracted");
@@ -458,7 +504,7 @@ void Writeleedivsummarytables() {
     const Surfspotentry& s = Surfspotlist[i];
     std::string line = num(s.hs, 4) + num(s.ks, 4);
     if (Isbulkposition(s.hs, s.ks)) line += "    B";
-    else if (Zerointensity(surfat, s.hs, s.ks)) line += "    *";
+    else if (Writtenaszero(surfat, s.hs, s.ks)) line += "    *";
     Writeleedivline(line);
   }
   Writeleedivline(rule(32));
@@ -512,7 +558,7 @@ char mark(const Leedspotrec& r) { return r.interpolated ? '<' : r.ok ? ' ' : '*'
 
 void spotblock(Leedspotrec& (*at)(int, int, int), const char* what, int h, int k, bool bulk) {
   const bool single = bulk && Doingextractoneiv && h == 0 && k == 0;
-  if (Zerointensity(at, h, k)) {
+  if (Writtenaszero(at, h, k)) {
     Writeleedivline(std::string(what) + num(h, 4) + num(k, 4) + "    Zero intensity");
     if (bulk) ++Leedcounts.bulkzero;
     else ++Leedcounts.surfzero;
@@ -536,10 +582,11 @@ void spotblock(Leedspotrec& (*at)(int, int, int), const char* what, int h, int k
     Writeleedivline(rule(74));
   }
   // A row for each frame of the range, at the frame's own energy.
+  const int decimals = rowdecimals();
   for (int e : Extractionenergies()) {
     const Leedspotrec& r = at(e, h, k);
     const std::string m(1, mark(r));
-    std::string row = num(e, 4) + "\t" + num(r.smoothed, 6);
+    std::string row = rowenergy(e, decimals) + "\t" + num(r.smoothed, 6);
     if (OutputIVonly) {
       row += "\t" + m;
     } else if (r.found.h == 0 && r.found.v == 0) {
@@ -611,6 +658,11 @@ bool Saveleedivdata() {
   if (!Openleedivfile("LEED I-V data", "data", LEEDfolderSpec)) return true;
   Writeleedivheader();
   Writeleedivcalibration();
+  const std::string left = Leedframesleftouttext();
+  if (!left.empty()) {
+    Writeleedivline(left);
+    Writeleedivline("");
+  }
   Writeleedivreconstruction();
   if (Doingextractiv) writeallspots();
   if (Doingextractoneiv) {

@@ -39,6 +39,9 @@ struct Leedivcounts {
 };
 inline Leedivcounts Leedcounts;
 
+// What the files and the log say when the extraction's range holds frames
+// less than 1 eV apart, of which one an eV is measured; empty otherwise.
+std::string Leedframesleftouttext();
 // The creator code of a LEEDexpCreator value (1 to 5; any other: ours).
 OSType Leedcreatorcode(SInt16 choice);
 // A file name made safe for one folder: separators and control characters
@@ -62,6 +65,10 @@ void Writeleedivsummarytables();
 
 // A spot whose smoothed intensity stays at 10 or less over the range.
 bool Zerointensity(Leedspotrec& (*at)(int e, int h, int k), int h, int k);
+// So it is written and summarised as one of zero intensity, unless at some
+// energy it was measured with a neighbour's light: then its rows are
+// written, marked.
+bool Writtenaszero(Leedspotrec& (*at)(int e, int h, int k), int h, int k);
 bool Isbulkposition(SInt16 hs, SInt16 ks);
 SInt32 Surfspotdistance(SInt16 hs, SInt16 ks);
 void Makesurfspotlist();

@@ -26,15 +26,19 @@ SInt16 wrap16(SInt32 v) { return SInt16(UInt16(UInt32(v) & 0xFFFF)); }
 // The calibration sets bracketing an energy: below LowE the surface and low
 // sets, else the low and high ones. Without a surface set the low and high
 // sets extrapolate below LowE as well, rather than toward an empty set.
-void bracket(SInt16 e, int& s1, int& s2) {
+void bracket(double e, int& s1, int& s2) {
   if (e < LowE && Calibenergy[1] > 0)
     s1 = 1, s2 = 2;
   else
     s1 = 2, s2 = 3;
 }
 
-double fraction(SInt16 e, int s1, int s2) {
-  const double r1 = Etor(Calibenergy[s1]), r2 = Etor(Calibenergy[s2]);
+// The energy a set was clicked at, as its frame has it (the whole eV when
+// no root was kept).
+double setenergy(int s) { return Rootcalibe[s] > 0 ? Rootcalibe[s] * Rootcalibe[s] : Calibenergy[s]; }
+
+double fraction(double e, int s1, int s2) {
+  const double r1 = Etor(setenergy(s1)), r2 = Etor(setenergy(s2));
   if (r2 == r1) return 0;
   return (Etor(e) - r1) / (r2 - r1);
 }
@@ -65,18 +69,34 @@ Leedspotrec& Surfspot(int energy, int hs, int ks) {
 void Clearspotrec(Leedspotrec& r) {
   r.found = Point{};
   r.raw = r.background = r.intensity = 0;
-  r.ok = r.interpolated = 0;
+  r.ok = r.interpolated = r.crowded = 0;
 }
 
-SInt16 Frametoenergy(SInt16 frame) {
+// The energies lie between the first and the last frame; a record that
+// names no last frame has the whole step alone.
+double Leedframestep() {
   const PicInfo* p = stack();
-  return wrap16(SInt32(p->StartEnergy) + SInt32(p->EnergyStep) * (SInt32(frame) - p->FirstFrame));
+  if (p->LastFrame <= p->FirstFrame) return p->EnergyStep;
+  return double(p->EndEnergy - p->StartEnergy) / double(p->LastFrame - p->FirstFrame);
 }
+
+double Leedframeenergy(SInt16 frame) {
+  const PicInfo* p = stack();
+  return p->StartEnergy + Leedframestep() * (frame - p->FirstFrame);
+}
+
+bool Leedoneevpoints() {
+  const double s = std::fabs(Leedframestep());
+  return s > 0 && s <= 1 + 1e-9;
+}
+
+SInt16 Frametoenergy(SInt16 frame) { return wrap16(Roundaway(Leedframeenergy(frame))); }
 
 SInt16 Energytoframe(SInt16 energy) {
   const PicInfo* p = stack();
-  if (p->EnergyStep == 0) return p->FirstFrame;
-  return Roundaway16(p->FirstFrame + double(energy - p->StartEnergy) / p->EnergyStep);
+  const double step = Leedframestep();
+  if (step == 0) return p->FirstFrame;
+  return Roundaway16(p->FirstFrame + (energy - p->StartEnergy) / step);
 }
 
 std::vector<int> Leedframeenergies(int lo, int hi) {
@@ -96,6 +116,32 @@ std::vector<int> Leedframeenergies(int lo, int hi) {
 
 std::vector<int> Extractionenergies() { return Leedframeenergies(LEEDIVmin, LEEDIVmax); }
 
+double Leedpointenergy(int e) {
+  const PicInfo* p = stack();
+  if (!p || !p->StackInfo) return e;
+  const SInt16 f = Energytoframe(SInt16(e));
+  if (f < 1 || f > p->StackInfo->nSlices) return e;
+  return Leedframeenergy(f);
+}
+
+double Leedshownenergy() {
+  const PicInfo* p = stack();
+  if (!p || !p->StackInfo) return Currentenergy;
+  return Leedframeenergy(SInt16(p->StackInfo->CurrentSlice));
+}
+
+int Extractionframesleftout(int& framesinrange) {
+  framesinrange = 0;
+  const PicInfo* p = stack();
+  if (!p || !p->StackInfo) return 0;
+  const int lo = std::max<int>(LEEDIVmin, 1), hi = std::min<int>(LEEDIVmax, kLeedMaxEnergy);
+  for (SInt32 f = 1; f <= p->StackInfo->nSlices; ++f) {
+    const int e = Frametoenergy(SInt16(f));
+    if (e >= lo && e <= hi) ++framesinrange;
+  }
+  return framesinrange - int(Extractionenergies().size());
+}
+
 void Setstacktoenergy(SInt16 energy) {
   PicInfo* p = Info;
   if (!p->StackInfo) return;
@@ -107,16 +153,16 @@ void Setstacktoenergy(SInt16 energy) {
   Getsliceparams();
 }
 
-double Etor(SInt16 energy) {
+double Etor(double energy) {
   if (energy <= 0) return 0;
-  return Rootecoeff / std::sqrt(double(energy)) + Ecoeff / energy;
+  return Rootecoeff / std::sqrt(energy) + Ecoeff / energy;
 }
 
 double Plvmodulus(int n, int j) { return std::hypot(Plvat(n, j).x - Plvat(n, 0).x, Plvat(n, j).y - Plvat(n, 0).y); }
 
 void Calcescalingcoeffs() {
   const double m2 = Plvmodulus(2, 1), m3 = Plvmodulus(3, 1);
-  const double e2 = Calibenergy[2], e3 = Calibenergy[3];
+  const double e2 = setenergy(2), e3 = setenergy(3);
   const double r2 = Rootcalibe[2], r3 = Rootcalibe[3];
   if (r3 == r2) return;  // one energy gives no scaling
   Rootecoeff = (e3 * m3 - e2 * m2) / (r3 - r2);
@@ -190,7 +236,7 @@ Leedpoint Pixeltolv(Point pixel, int n) {
   return onaxis;
 }
 
-Leedpoint Lvtopixel(double u, double w, SInt16 energy) {
+Leedpoint Lvtopixel(double u, double w, double energy) {
   int s1, s2;
   bracket(energy, s1, s2);
   const double t = fraction(energy, s1, s2);
@@ -198,7 +244,7 @@ Leedpoint Lvtopixel(double u, double w, SInt16 energy) {
   return p1 + (p2 - p1) * t;
 }
 
-Point Lvtonearestpixel(double u, double w, SInt16 energy) {
+Point Lvtonearestpixel(double u, double w, double energy) {
   const Leedpoint p = Lvtopixel(u, w, energy);
   return Point{Roundaway16(p.y), Roundaway16(p.x)};
 }
@@ -224,7 +270,7 @@ SInt32 Nearestsurfaceindex(double u, double w) {
   return Packindex(Roundaway16(Invrecipmatrix[0] * u + Invrecipmatrix[1] * w), Roundaway16(Invrecipmatrix[2] * u + Invrecipmatrix[3] * w));
 }
 
-Point Surflvtopixel(SInt32 packedSurface, SInt16 energy) {
+Point Surflvtopixel(SInt32 packedSurface, double energy) {
   if (Detm == 0) return Point{};
   const SInt32 b = Surftobulkindex(packedSurface);
   return Lvtonearestpixel(double(Indexh(b)) / Detm, double(Indexk(b)) / Detm, energy);

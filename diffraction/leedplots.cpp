@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/progress.h"
 #include "diffraction/leedfiles.h"
 #include "display/clipboard.h"
@@ -17,6 +18,7 @@
 #include "display/stacks.h"
 #include "display/titles.h"
 #include "measure/results.h"
+#include "plots/plotimage.h"
 #include "plots/plotwindow.h"
 #include "platform/quickdraw/quickdraw.h"
 #include "display/closing.h"
@@ -53,27 +55,33 @@ void useplotsettings(double top) {
   ProfilePlotMax = top;
 }
 
-// The curve of one spot into the plot window; false when it cannot be plotted.
+// The curve of one spot as a plot image, which becomes Info; false when it
+// cannot be plotted. Its x axis runs over the energies measured, from the
+// first frame's own energy to the last's, in steps of about 1 eV; between
+// two frames the line runs straight.
 bool plotcurve(Leedspotrec& (*at)(int, int, int), int h, int k, const std::string& title) {
-  if (SInt32(User5.size()) <= kLeedMaxEnergy) return false;
-  std::fill(User5.begin(), User5.end(), 0.0f);
-  // The curve's points are the frames' energies; between two frames of a
-  // stack stepped by more than 1 eV the line runs straight.
   const std::vector<int> energies = Extractionenergies();
-  for (size_t i = 0; i < energies.size(); ++i) {
-    const int e = energies[i];
-    const double v = at(e, h, k).smoothed / 1000.0;
-    User5[size_t(e)] = single(v);
-    if (i + 1 == energies.size()) break;
-    const int next = energies[i + 1];
-    const double w = at(next, h, k).smoothed / 1000.0;
-    for (int x = e + 1; x < next; ++x) User5[size_t(x)] = single(v + (w - v) * (x - e) / (next - e));
+  if (energies.empty()) return false;
+  std::vector<double> x, y;
+  for (int e : energies) {
+    x.push_back(Leedpointenergy(e));
+    y.push_back(at(e, h, k).smoothed / 1000.0);
+  }
+  const double span = x.back() - x.front();
+  const SInt32 count = std::max<SInt32>(2, Roundaway(span) + 1);
+  if (SInt32(User5.size()) < count) return false;
+  const double step = span > 0 ? span / double(count - 1) : 1.0;
+  std::fill(User5.begin(), User5.end(), 0.0f);
+  size_t i = 0;
+  for (SInt32 j = 0; j < count; ++j) {
+    const double e = x.front() + j * step;
+    while (i + 2 < x.size() && x[i + 1] < e) ++i;
+    double v = y[i];
+    if (i + 1 < x.size() && x[i + 1] > x[i]) v = y[i] + (y[i + 1] - y[i]) * std::clamp((e - x[i]) / (x[i + 1] - x[i]), 0.0, 1.0);
+    User5[size_t(j)] = single(v);
   }
   Plottitle = Str255(title);
-  Plotuserarray(Plottitle, 5, std::max<SInt32>(LEEDIVmax, 2), 1, "eV", "");
-  if (!Plotwindow) return false;
-  Updateplotwindow();
-  return true;
+  return Plotusercolumnimage(Plottitle, 5, count, step, x.front(), "eV", "");
 }
 
 // The label at the top right of a plot image.
@@ -94,29 +102,11 @@ void drawlabel(PicInfo* p, const std::string& label) {
   SetGWorld(savePort, saveDevice);
 }
 
-// The front plot as an image; appended to the stack of plots (made from the
-// first one).
+// The plot image in front (Info) labelled and appended to the stack of
+// plots (made from the first one).
 bool addplot(PicInfo*& plots, const std::string& label) {
-  if (!Plotwindow) return false;
-  // The copy takes what the front window shows, and the progress box stands
-  // above every document: it steps aside while the plot, drawn whole in
-  // front, is copied.
-  WindowPtr box = Progdialog ? GetDialogWindow(Progdialog) : nullptr;
-  if (box) HideWindow(box);
-  SelectWindow(Plotwindow);
-  Updateplotwindow();
-  const bool copied = Duplicateplotwindow(Str255(label));
-  if (box) {
-    ShowWindow(box);
-    GrafPtr save;
-    GetPort(&save);
-    SetPort(GetDialogPort(Progdialog));
-    DrawDialog(Progdialog);
-    Drawtrack(Progressinfo);
-    SetPort(save);
-  }
-  if (!copied) return false;
   PicInfo* image = Info;
+  image->Title = Str255(label);
   drawlabel(image, label);
   if (!plots) {
     if (!Makestackfromwindow()) return false;
@@ -281,8 +271,7 @@ bool Plotoneivcurve() {
   const Plotsettings keep;
   useplotsettings(10);
   const std::string title = Oneleedivspot.str().substr(0, 31);
-  bool made = plotcurve(bulkat, 0, 0, title);
-  if (made) made = Duplicateplotwindow(Str255(title));
+  const bool made = plotcurve(bulkat, 0, 0, title);
   if (Plotwindow) {
     PicInfo* p = Info;
     Closeawindow(Plotwindow);

@@ -115,6 +115,7 @@ SInt16 Findspotradius() {
       break;
     }
   }
+  Spotprofileradius = radius;
   if (Doingextractiv || Doingextractoneiv) radius = Meanspotradius;
   if (SpotRadiusFixed) radius = SpotRadiusFixSize;
   // A radius of 0 has no ring to take the background from.

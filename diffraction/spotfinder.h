@@ -18,6 +18,9 @@ inline SInt16 Searchr = 0;
 inline double Extspotarray[kSpotHalf + 1];
 // The ring mean at the radius chosen by the last radius search.
 inline double Spotbackground = 0;
+// The radius the last radius search saw the spot's light end at, before a
+// fixed or calibrated radius took its place.
+inline SInt16 Spotprofileradius = 0;
 inline bool Spotfound = false;
 
 void Copyimagetomatrix(Point p);

@@ -51,8 +51,8 @@ void Drawleedpattern(const Leedpattern& lp, double e) {
   }
 }
 
-bool Saveleedframes(const std::string& folder, int width, int height, const Leedpattern& lp, int first, int step,
-                    int count) {
+bool Saveleedframes(const std::string& folder, int width, int height, const Leedpattern& lp, double first,
+                    double step, int count) {
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "frame %02d.tif", i + 1);
@@ -73,7 +73,8 @@ bool Saveleedframes(const std::string& folder, int width, int height, const Leed
   return true;
 }
 
-PicInfo* Makeleedstack(const char* title, int width, int height, const Leedpattern& lp, int first, int step, int slices) {
+PicInfo* Makeleedstack(const char* title, int width, int height, const Leedpattern& lp, double first, double step,
+                        int slices) {
   if (!Newpicwindow(Str255(title), width, height)) return nullptr;
   Drawleedpattern(lp, first);
   if (!Makestackfromwindow()) return nullptr;

@@ -38,6 +38,7 @@ void Drawleedpattern(const Leedpattern& lp, double e);
 // Frames of energies first, first + step, ... saved as TIFF files
 // "frame 01.tif", ... into the folder (which must exist); false when one
 // could not be saved.
-bool Saveleedframes(const std::string& folder, int width, int height, const Leedpattern& lp, int first, int step,
-                    int count);
-PicInfo* Makeleedstack(const char* title, int width, int height, const Leedpattern& lp, int first, int step, int slices);
+bool Saveleedframes(const std::string& folder, int width, int height, const Leedpattern& lp, double first,
+                    double step, int count);
+PicInfo* Makeleedstack(const char* title, int width, int height, const Leedpattern& lp, double first, double step,
+                        int slices);
