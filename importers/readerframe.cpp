@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "state/activity.h"
 #include "base/byteorder.h"
@@ -196,6 +197,31 @@ bool Filelongerbypart(SInt64 dataEnd, SInt64 unit) {
 }
 
 bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }
+
+bool Fileholdscrlf(SInt64 from) {
+  SInt16 ref = 0;
+  if (from < 0 || FSpOpenDF(&FileSpec, fsRdPerm, &ref) != noErr) return false;
+  bool found = false;
+  if (SetFPos(ref, fsFromStart, SInt32(std::min<SInt64>(from, INT32_MAX))) == noErr) {
+    std::vector<UInt8> b(65536);
+    UInt8 last = 0;  // a pair may stand across two reads
+    for (;;) {
+      SInt32 n = SInt32(b.size());
+      const OSErr e = FSRead(ref, &n, b.data());
+      for (SInt32 i = 0; i < n && !found; ++i) {
+        found = last == 13 && b[size_t(i)] == 10;
+        last = b[size_t(i)];
+      }
+      if (found || e != noErr || n < SInt32(b.size())) break;
+    }
+  }
+  FSClose(ref);
+  return found;
+}
+
+bool Shortfilewascut(SInt64 dataStart, SInt64 dataEnd) {
+  return Fileholdscrlf(dataStart) || Filelengthmatches(dataEnd);
+}
 
 void Fileendsearly(SInt32 read) {
   Messagestr = "File ";

@@ -88,6 +88,16 @@ bool Headerwhole(const Str255& text, SInt32& v);
 // no <what>). Answer false.
 bool Missingkey(const Str255& key);
 bool Unreadablekey(const Str255& key, const Str255& text, const char* what = "number");
+// Whether FileSpec's bytes from `from` to its end hold a CR LF pair: a
+// text-mode transfer that made line ends one byte leaves none.
+bool Fileholdscrlf(SInt64 from);
+// A file shorter than its header places its data (dataEnd) was cut short,
+// its images before the cut whole, only where its data (from dataStart)
+// still hold a CR LF pair. Without one it may as well have lost a byte at
+// each line end in a text-mode transfer, every image after the first such
+// loss moved, which no length tells from a cut: Filelengthmatches's
+// message, and false.
+bool Shortfilewascut(SInt64 dataStart, SInt64 dataEnd);
 // A several-image file cut part-way: "File "<name>" ends early: <n> of its
 // images could be read." (one image: "only its first image could be read").
 void Fileendsearly(SInt32 read);
