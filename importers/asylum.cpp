@@ -306,9 +306,15 @@ bool Openasylumimage() {
   while (whole < toLoad && Dataliesinfile(contextOf(SInt16(whole + 1)))) ++whole;
   if (whole == 0 && toLoad > 0) return Damagedfile();
   const bool endsEarly = whole < toLoad;
-  // Cut before its note: nothing placed after the layers tells a cut from
-  // bytes lost in a transfer.
-  if (endsEarly && !Shortfilewascut(kHeaderBytes, parts.end)) return false;
+  // Cut before its note, nothing placed after the layers tells a cut from
+  // bytes lost in a transfer: the layers taken are those surely in place.
+  bool lost = false;
+  if (endsEarly) {
+    const SInt64 intact = Intactlength(kHeaderBytes);
+    lost = intact < length;
+    while (whole > 0 && kHeaderBytes + whole * perLayer > intact) --whole;
+    if (whole == 0) return Filelengthmatches(parts.end);
+  }
   toLoad = whole;
 
   // The note's lines, kept with every layer for the parameter dump.
@@ -329,7 +335,7 @@ bool Openasylumimage() {
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
     Imageloaded("Asylum");
   }
-  if (endsEarly) Fileendsearly(toLoad);
+  if (endsEarly) lost ? Fileendsearlyorlost(toLoad) : Fileendsearly(toLoad);
   return Endchannels();
 }
 

@@ -198,32 +198,55 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
 
 // A file cut inside a later layer opens the layers before the cut, once
 // cautioned, where its data still hold a CR LF pair (real data do now and
-// then): a text-mode transfer that made line ends one byte leaves none and
-// would have moved every layer after the first it shortened. Without one,
-// no length tells the two apart, and the file is refused.
+// then) or no line feed: a text-mode transfer that made line ends one byte
+// leaves no pair and would have moved every layer after the first line
+// feed. Without a pair, only the layers before the first line feed are
+// surely in place; none, and the file is refused.
 TEST_F(Asylum, AFileCutInsideALaterLayerOpensTheLayersBeforeIt) {
-  const std::vector<uint8_t> plain = asygen::Make(asygen::File{});
-  std::vector<uint8_t> paired = plain;
-  paired[384 + 9] = '\r';  // in a sample of the first layer
-  paired[384 + 10] = '\n';
+  std::vector<uint8_t> plain = asygen::Make(asygen::File{});
   const size_t layer = 12 * 5 * 4;
-  for (size_t whole : {2u, 1u})
-    for (bool pair : {true, false}) {
-      SCOPED_TRACE(std::to_string(whole) + (pair ? " with a CR LF pair" : " without"));
-      const std::vector<uint8_t>& all = pair ? paired : plain;
-      std::vector<uint8_t> cut(all.begin(), all.begin() + long(384 + whole * layer + 8));
-      openBytes("cut.ibw", cut, 2);
-      EXPECT_EQ(Npics, pair ? SInt16(whole) : 0);
-      const std::string said =
-          !pair ? "File \"cut.ibw\" is damaged or not in the expected format: its header describes " +
-                      std::to_string(plain.size()) + " bytes, and the file holds " + std::to_string(cut.size()) +
-                      " (a file cut short, a text-mode transfer that made line ends one byte, or lost bytes leave "
-                      "such files)."
-          : whole == 1 ? "File \"cut.ibw\" ends early: only its first image could be read."
-                       : "File \"cut.ibw\" ends early: 2 of its images could be read.";
-      EXPECT_EQ(gAlerts, std::vector<std::string>{said});
-      Closeallimagesquietly();
-    }
+  for (size_t i = 384; i < 384 + 3 * layer; ++i)
+    if (plain[i] == '\n' || plain[i] == '\r') plain[i] = 0x0B;  // samples of neither
+  auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    std::vector<uint8_t> b = plain;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
+    return b;
+  };
+  const std::string name = "File \"cut.ibw\" ";
+  const std::string early2 = name + "ends early: 2 of its images could be read.";
+  const std::string early1 = name + "ends early: only its first image could be read.";
+  const std::string lost1 = name +
+                            "is shorter than its header says: it was cut short, or lost bytes in a text-mode transfer "
+                            "that made line ends one byte. Only its first image, which lies before the first byte such "
+                            "a transfer changes, could be read.";
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    size_t whole;  // the layers the file holds whole
+    int opens;
+    std::string said;  // empty: the length message
+  };
+  const std::vector<Case> cases = {
+      {"a CR LF pair", with(384 + 9, {'\r', '\n'}), 2, 2, early2},
+      {"a CR LF pair, one layer", with(384 + 9, {'\r', '\n'}), 1, 1, early1},
+      {"no line feed", plain, 2, 2, early2},
+      {"a line feed in the second layer", with(384 + layer + 9, {'\n'}), 2, 1, lost1},
+      {"a line feed in the first layer", with(384 + 9, {'\n'}), 2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + long(384 + c.whole * layer + 8));
+    openBytes("cut.ibw", cut, 2);
+    EXPECT_EQ(Npics, c.opens);
+    const std::string said = !c.said.empty() ? c.said
+                                             : name + "is damaged or not in the expected format: its header describes " +
+                                                   std::to_string(plain.size()) + " bytes, and the file holds " +
+                                                   std::to_string(cut.size()) +
+                                                   " (a file cut short, a text-mode transfer that made line ends one "
+                                                   "byte, or lost bytes leave such files).";
+    EXPECT_EQ(gAlerts, std::vector<std::string>{said});
+    Closeallimagesquietly();
+  }
 }
 
 // The header sizes every part of the wave and the note and labels stand
