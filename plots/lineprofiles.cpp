@@ -222,6 +222,9 @@ void Plotlineprofile() {
                  "existing profile. A second profile cannot be overlayed.");
     }
   } else if (ShowPlot) {
+    // Pixels that are not square: the points lie as far apart as the line's
+    // length in the scale over its length in pixels.
+    if (p->SpatiallyCalibrated && p->PixelAspectRatio != 1 && length > 0) Profilestep = calibrated / length;
     Setupplot(Plotstart, false);
   }
 }
