@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/picinfo.h"
+#include "display/selections.h"
 #include "importers/testing/agilentgen.h"
 #include "importers/testing/molecgen.h"
 #include "importers/testing/nanonisgen.h"
@@ -118,9 +119,21 @@ TEST(SpmSession, PixelsThatAreNotSquareAreMeasuredAndProfiledByBothSizes) {
     drive::Drag(at(0, r.left), at(1, r.top), at(2, r.left), at(3, r.top), 8);
     return "";
   });
+  RegisterScriptVerb("imgclick", [](const ScriptVerbCall& c) -> std::string {
+    if (c.args.size() != 2 || Info == NoInfo || !Info->Wptr) return "expected: imgclick X Y";
+    Rect r;
+    GetWindowBounds(Info->Wptr, kWindowContentRgn, &r);
+    const double m = Info->Magnification > 0 ? Info->Magnification : 1;
+    drive::Click(SInt16(r.left + std::lround(std::stoi(c.args[0]) * m)), SInt16(r.top + std::lround(std::stoi(c.args[1]) * m)));
+    return "";
+  });
   std::vector<std::pair<double, SInt32>> profiles;  // each profile's step and points
+  double outline = 0;  // the length in nm of the outline a polygon's profile follows
   RegisterScriptVerb("note", [&](const ScriptVerbCall&) -> std::string {
     profiles.push_back({Plotscale, Plotcount});
+    outline = 0;
+    for (SInt32 k = 1; k < Ncoordinates; ++k)
+      outline += std::hypot(5.0 * (Xcoordinates[k] - Xcoordinates[k - 1]), 2.5 * (Ycoordinates[k] - Ycoordinates[k - 1]));
     return "";
   });
   Mcount = 0;
@@ -132,6 +145,8 @@ TEST(SpmSession, PixelsThatAreNotSquareAreMeasuredAndProfiledByBothSizes) {
                 // (a click on the image behind the plot only brings it forward)
                 "tool 1\nimgdrag 5 5 5 5\nimgdrag 30 10 40 90\nmenu Analyze > Plot Profile\nnote\n"
                 "imgdrag 5 5 5 5\nimgdrag 10 30 90 40\nmenu Analyze > Plot Profile\nnote\n"
+                "imgdrag 5 5 5 5\ntool 5\nimgclick 10 10\nwait 40\nimgclick 90 10\nwait 40\nimgclick 90 50\nwait 40\n"
+                "imgclick 10 10\nmenu Analyze > Plot Profile\nnote\n"
                 "screenshot " + home() + "spm-aspect.png\nquit\nalert click 1\n");
   RunApplication(0, nullptr);
   for (const char* v : {"imgdrag", "note"}) UnregisterScriptVerb(v);
@@ -139,12 +154,14 @@ TEST(SpmSession, PixelsThatAreNotSquareAreMeasuredAndProfiledByBothSizes) {
   EXPECT_NEAR(Marea[1], 50 * 5.0 * 40 * 2.5, 1);  // nm²
   EXPECT_NEAR(Perimlen[2], 80 * 2.5, 1e-3);       // down: the pixels' height
   EXPECT_NEAR(Perimlen[3], 80 * 5.0, 1e-3);       // across: their width
-  // Down a line, down a tall rectangle (its rows averaged), across a wide one.
-  ASSERT_EQ(profiles.size(), 3u);
-  const std::pair<double, SInt32> want[] = {{2.5, 80}, {2.5, 80}, {5.0, 80}};
-  for (size_t i = 0; i < 3; ++i) {
+  // Down a line, down a tall rectangle (its rows averaged), across a wide
+  // one, and round a triangle's outline, a point every pixel's width.
+  ASSERT_EQ(profiles.size(), 4u);
+  EXPECT_GT(outline, 400 + 100);
+  const std::pair<double, SInt32> want[] = {{2.5, 80}, {2.5, 80}, {5.0, 80}, {5.0, SInt32(std::lround(outline / 5))}};
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(profiles[i].first, want[i].first, 1e-6) << i;
-    EXPECT_EQ(profiles[i].second, want[i].second) << i;
+    EXPECT_NEAR(profiles[i].second, want[i].second, 1) << i;
   }
   Mcount = 0;
 }
