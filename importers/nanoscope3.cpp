@@ -540,6 +540,19 @@ bool Opendignano3image() {
     return false;
   }
   if (headerEndsPastItsLength(c.headerLength) || Filelongerbypart(l.end, l.row)) return Damagedfile();
+  // Longer by whole lines: a sound file may hold more than it lists, but a
+  // header or data grown by such a block move every image after it.
+  const SInt64 length = Readerfilelength();
+  if (length > l.end && l.row > 0) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    const SInt64 lines = (length - l.end) / l.row;
+    Messagestr += Str255("\" holds " + (lines == 1 ? std::string("a line") : std::to_string(lines) + " lines") +
+                         " of samples more than its images: where its header or its data grew by " +
+                         (lines == 1 ? "it" : "them") +
+                         " (a value edited longer, a block repeated), the images after that place are moved.");
+    Putcaution(Messagestr);
+  }
   if (l.overlap) {
     Messagestr = "File \"";
     Messagestr += Natostr(FileSpec.name);

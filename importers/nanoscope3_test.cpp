@@ -571,6 +571,11 @@ TEST_F(Nanoscope, AHeaderLongerThanItSaysIsRefusedLikeAShortOne) {
     std::vector<uint8_t> longer = base;
     longer.resize(base.size() + size_t(f.width) * size_t(nsgen::Bytes(f)), 0);
     cases.push_back({"a line more at the end", longer, true});
+    // Two lines of the second channel repeated: its lines move, and the caution says so.
+    std::vector<uint8_t> repeated = base;
+    const size_t line = size_t(f.width) * size_t(nsgen::Bytes(f));
+    repeated.insert(repeated.begin() + offsets[1] + long(line), base.begin() + offsets[1], base.begin() + offsets[1] + long(2 * line));
+    cases.push_back({"two lines of the data repeated", repeated, true});
     cases.push_back({"without room, intact", tightBase, true});
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(version) + ": " + c.what);
@@ -584,6 +589,11 @@ TEST_F(Nanoscope, AHeaderLongerThanItSaysIsRefusedLikeAShortOne) {
         EXPECT_EQ(UInt8(Info->PixelBase[SInt64(f.height - 1) * Info->RowBytes]), 254);
         EXPECT_EQ(UInt8(Info->PixelBase[f.width - 1]), 1);
         EXPECT_EQ(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
+        // A file longer than its images by whole lines is cautioned.
+        const std::string more = c.what == std::string("a line more at the end") ? "a line" : "2 lines";
+        const bool longerByLines = c.bytes.size() > base.size() && c.what != std::string("grown into its room");
+        EXPECT_EQ(alerted("File \"grown.001\" holds " + more + " of samples more than its images"), longerByLines)
+            << ::testing::PrintToString(gAlerts);
       } else {
         EXPECT_EQ(Npics, 0);
         EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
