@@ -319,6 +319,12 @@ bool Openntmdtimage() {
   const SInt32 declared = SInt32(head[12] | head[13] << 8) + 1;
   const bool counted = p >= 14;
   const Chain chain = walkChain(ref, p, counted ? declared : 0);
+  // The first frame's place counts from the end: bytes inserted or lost
+  // anywhere move it, and where no frame starts there nothing can be read.
+  if ((chain.damaged || (counted && chain.frames != declared)) && !frameStartsAt(ref, p)) {
+    FSClose(ref);
+    return badHeader();
+  }
   SInt32 walked = 0;
   Beginpages();
   SOK = false;

@@ -331,6 +331,25 @@ TEST_F(Ntmdt, ADamagedFrameLengthIsNamedWithTheFramesItLeavesOut) {
   EXPECT_TRUE(alerts().empty()) << alerts()[0];
   Closeallimagesquietly();
 
+  // Bytes inserted into or lost from a frame's data move the first frame's
+  // place, which counts from the end: where no frame starts, the file's
+  // header is said to be damaged.
+  for (int k : {1, 7, -1}) {
+    SCOPED_TRACE(std::to_string(k) + " bytes");
+    mdtgen::File four;
+    four.frames.assign(4, mdtgen::Frame{});
+    std::vector<uint8_t> b = mdtgen::Make(four);
+    if (k > 0) b.insert(b.begin() + 33 + 1100 + 500, size_t(k), 0x41);
+    else b.erase(b.begin() + 33 + 1100 + 500);
+    alerts().clear();
+    Notealerts(1);
+    openBytes("moved.mdt", b);
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"Error reading header from NT-MDT image file \"moved.mdt\""});
+    Closeallimagesquietly();
+    clearQueue();
+  }
+
   // The real file of four frames, each of the first three lengths a byte
   // long or short.
   const std::string path = sample("ntmdt_ferrite-garnet_film.mdt");
