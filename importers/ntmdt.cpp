@@ -162,7 +162,8 @@ Chain walkChain(SInt16 ref, SInt64 p, SInt32 declared) {
       break;
     }
     if (next == Filesize) {
-      if (declared == 0 || whole.frames == declared) return whole;
+      // (A count below the frames found is the count's own damage: nothing is lost.)
+      if (whole.frames >= declared) return whole;
       break;
     }
     q = next;
@@ -314,14 +315,12 @@ bool Openntmdtimage() {
     return badHeader();
   }
 
-  // The file header counts its frames (less one) in the word at 12, where
-  // the first frame leaves room for it.
+  // The file header counts its frames (less one) in the word at 12.
   const SInt32 declared = SInt32(head[12] | head[13] << 8) + 1;
-  const bool counted = p >= 14;
-  const Chain chain = walkChain(ref, p, counted ? declared : 0);
+  const Chain chain = walkChain(ref, p, declared);
   // The first frame's place counts from the end: bytes inserted or lost
   // anywhere move it, and where no frame starts there nothing can be read.
-  if ((chain.damaged || (counted && chain.frames != declared)) && !frameStartsAt(ref, p)) {
+  if ((chain.damaged || chain.frames < declared) && !frameStartsAt(ref, p)) {
     FSClose(ref);
     return badHeader();
   }
@@ -336,7 +335,8 @@ bool Openntmdtimage() {
     const bool valid = readFrame(ref, f);
     const bool chosen = valid && Oktodisplay(f.number, "");
     const SInt64 next = p + le32(f.header);
-    if (f.number == 1) several = next < Filesize || (counted && declared > 1);
+    // (A first frame whose length is damaged is still one of several.)
+    if (f.number == 1) several = next < Filesize || (chain.damaged == 1 && declared > 1);
     // Frames of the newer types (text 3, the MDA frames 105 and 106, curves
     // 190, palettes 201) are no scans of this layout: passed over, the walk
     // goes on to the frames that are.
@@ -372,7 +372,7 @@ bool Openntmdtimage() {
                Long2str(chain.damaged) + Str255(" is damaged."));
   // Lengths that lead from frame to frame and to the end through fewer
   // frames than the file counts passed some over.
-  if (!chain.damaged && counted && chain.frames < declared && walked == chain.frames && !Browsing)
+  if (!chain.damaged && chain.frames < declared && walked == chain.frames && !Browsing)
     Putcaution(Str255("NT-MDT file ") + quotedName() + Str255(" counts ") + Long2str(declared) +
                Str255(" frames, and its frames' lengths lead through ") + Long2str(chain.frames) +
                Str255(": a frame's length is damaged, and ") +
