@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "state/activity.h"
 #include "base/filetypes.h"
@@ -130,6 +131,67 @@ void fillRecord(const File& f, const Str31& kind, const Importcontext& ctx) {
   Doxyzcalib();
 }
 
+// The parts of an Igor binary wave of version 5 after its 64-byte file
+// header, as that header sizes them: the wave header and data, then the
+// formula, the note, the units and the dimension labels.
+struct Waveparts {
+  SInt64 wave = 0;       // the 320-byte wave header and the data
+  SInt64 noteAt = 0, note = 0;
+  SInt64 labelsAt = 0, labels = 0;  // of the layer dimension
+  SInt64 end = 0;        // where the wave ends; Asylum's thumbnails may follow
+};
+
+Waveparts partsOf(const UInt8* h) {
+  Waveparts w;
+  SInt64 size[15];
+  for (int i = 0; i < 15; ++i) size[i] = Int32at(h + 4 + 4 * i);
+  // wave, formula, note, data units, dimension units 0-3, dimension labels 0-3, indices, options 1 and 2
+  w.wave = size[0];
+  w.noteAt = 64 + size[0] + size[1];
+  w.note = size[2];
+  w.labelsAt = w.noteAt + size[2] + size[3] + size[4] + size[5] + size[6] + size[7] + size[8] + size[9];
+  w.labels = size[10];
+  w.end = 64;
+  for (SInt64 v : size) w.end += v;
+  for (SInt64 v : size)
+    if (v < 0) w.end = -1;
+  return w;
+}
+
+// The header's checksum: its 192 words add up to 0.
+bool checksumHolds(const UInt8* h) {
+  UInt16 sum = 0;
+  for (int i = 0; i < kHeaderBytes; i += 2) sum = UInt16(sum + UInt16(h[i] | h[i + 1] << 8));
+  return sum == 0;
+}
+
+// The note and the layers' labels stand where the header places them, as
+// far as the file holds them: the note text alone (no zero or control
+// bytes), each label a name ended by a zero within its slot. Bytes
+// inserted, lost or repeated in the data before them move them: the note
+// then begins with samples or runs into the labels, and each label slot
+// begins with the end of what preceded it.
+bool partsInPlace(const Waveparts& w, SInt32 layers, SInt64 length) {
+  constexpr SInt64 kMostChecked = SInt64(16) << 20;
+  const SInt64 to = std::min({length, w.labelsAt + w.labels, w.noteAt + kMostChecked});
+  if (w.noteAt >= to) return true;
+  std::vector<UInt8> b(size_t(to - w.noteAt));
+  if (Readfilebytes(FileSpec, w.noteAt, b.data(), SInt32(b.size()), "ORV image") != SInt32(b.size())) return false;
+  const SInt64 noteIn = std::min<SInt64>(w.note, SInt64(b.size()));
+  if (Holdsnontextbytes(b.data(), noteIn) || std::find(b.begin(), b.begin() + noteIn, 0) != b.begin() + noteIn)
+    return false;
+  for (SInt32 slot = 0; slot <= std::min(layers, kMaxLayers); ++slot) {
+    const SInt64 at = w.labelsAt - w.noteAt + 32 * SInt64(slot);
+    if (32 * SInt64(slot + 1) > w.labels || at + 32 > SInt64(b.size())) break;
+    const UInt8* l = b.data() + at;
+    const UInt8* zero = std::find(l, l + 32, 0);
+    if (zero == l + 32 || (slot > 0 && zero == l)) return false;
+    for (const UInt8* c = l; c < zero; ++c)
+      if (*c < 32 || *c == 127) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Str31 Asylumkindname(const Str31& label) {
@@ -181,7 +243,7 @@ bool Openasylumimage() {
     Putmessage(Str255("Asylum version ") + Long2str(f.version) + Str255(" not yet supported."));
     return false;
   }
-  if (got < kHeaderBytes) return Corruptheader();
+  if (got < kHeaderBytes || !checksumHolds(h)) return Corruptheader();
   if (Int16at(h + 80) != 2) {
     Putmessage("Asylum Research AFM image data are not 32-bit floating point values.");
     return false;
@@ -199,10 +261,24 @@ bool Openasylumimage() {
   }
   f.stepX = Real64at(h + 148);
   f.stepY = Real64at(h + 156);
+  // The header sizes its wave by its points (at 76) and the dimensions
+  // give them: a header that disagrees with itself places nothing.
+  const Waveparts parts = partsOf(h);
+  const SInt64 points = SInt64(f.width) * f.height * std::max<SInt32>(layers, 1);
+  if (layers < 0 || Int32at(h + 76) != points || parts.wave != 320 + 4 * points || parts.end < 0)
+    return Corruptheader();
+  if (!partsInPlace(parts, layers, length)) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is damaged or not in the expected format: its note and labels do not stand where its header "
+                  "places them (bytes inserted, lost or repeated in its data move them, as a text-mode transfer does).";
+    Putmessage(Messagestr);
+    return false;
+  }
 
   // The note and the layer labels follow the last layer of the file.
   const SInt64 perLayer = SInt64(f.width) * f.height * 4;
-  const SInt64 noteAt = kHeaderBytes + perLayer * std::max<SInt32>(layers, 0);
+  const SInt64 noteAt = parts.noteAt;
   SInt32 count = 0;
   if (noteAt < length) {
     count = Readfilebytes(FileSpec, noteAt, Charbuffer + 1, std::min(kNoteBytes, kCharbufferText), "ORV image");
@@ -230,6 +306,15 @@ bool Openasylumimage() {
   while (whole < toLoad && Dataliesinfile(contextOf(SInt16(whole + 1)))) ++whole;
   if (whole == 0 && toLoad > 0) return Damagedfile();
   const bool endsEarly = whole < toLoad;
+  // Cut before its note, nothing placed after the layers tells a cut from
+  // bytes lost in a transfer: the layers taken are those surely in place.
+  bool lost = false;
+  if (endsEarly) {
+    const SInt64 intact = Intactlength(kHeaderBytes);
+    lost = intact < length;
+    while (whole > 0 && kHeaderBytes + whole * perLayer > intact) --whole;
+    if (whole == 0) return Filelengthmatches(parts.end);
+  }
   toLoad = whole;
 
   // The note's lines, kept with every layer for the parameter dump.
@@ -250,7 +335,7 @@ bool Openasylumimage() {
     // Sixteen layers may load: the ten-channel caution of other readers is not theirs.
     Imageloaded("Asylum");
   }
-  if (endsEarly) Fileendsearly(toLoad);
+  if (endsEarly) lost ? Fileendsearlyorlost(toLoad) : Fileendsearly(toLoad);
   return Endchannels();
 }
 

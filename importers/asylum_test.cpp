@@ -5,6 +5,14 @@
 #include "fileio/info/getinfo.h"
 #include "importers/testing/asylumgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -188,18 +196,206 @@ TEST_F(Asylum, RefusedFilesGetTheirMessageAndNoWindow) {
   }
 }
 
-// A file cut inside a later layer opens the layers before the cut, once cautioned.
+// A file cut inside a later layer opens the layers before the cut, once
+// cautioned, where its data still hold a CR LF pair (real data do now and
+// then) or no line feed: a text-mode transfer that made line ends one byte
+// leaves no pair and would have moved every layer after the first line
+// feed. Without a pair, only the layers before the first line feed are
+// surely in place; none, and the file is refused.
 TEST_F(Asylum, AFileCutInsideALaterLayerOpensTheLayersBeforeIt) {
-  std::vector<uint8_t> bytes = asygen::Make(asygen::File{});
+  std::vector<uint8_t> plain = asygen::Make(asygen::File{});
   const size_t layer = 12 * 5 * 4;
-  for (size_t whole : {2u, 1u}) {
-    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(384 + whole * layer + 8));
-    const SInt16 before = Npics;
+  for (size_t i = 384; i < 384 + 3 * layer; ++i)
+    if (plain[i] == '\n' || plain[i] == '\r') plain[i] = 0x0B;  // samples of neither
+  auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+    std::vector<uint8_t> b = plain;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + long(at));
+    return b;
+  };
+  const std::string name = "File \"cut.ibw\" ";
+  const std::string early2 = name + "ends early: 2 of its images could be read.";
+  const std::string early1 = name + "ends early: only its first image could be read.";
+  const std::string lost1 = name +
+                            "is shorter than its header says: it was cut short, or lost bytes in a text-mode transfer "
+                            "that made line ends one byte. Only its first image, which lies before the first byte such "
+                            "a transfer changes, could be read.";
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    size_t whole;  // the layers the file holds whole
+    int opens;
+    std::string said;  // empty: the length message
+  };
+  const std::vector<Case> cases = {
+      {"a CR LF pair", with(384 + 9, {'\r', '\n'}), 2, 2, early2},
+      {"a CR LF pair, one layer", with(384 + 9, {'\r', '\n'}), 1, 1, early1},
+      {"no line feed", plain, 2, 2, early2},
+      {"a line feed in the second layer", with(384 + layer + 9, {'\n'}), 2, 1, lost1},
+      {"a line feed in the first layer", with(384 + 9, {'\n'}), 2, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + long(384 + c.whole * layer + 8));
     openBytes("cut.ibw", cut, 2);
-    EXPECT_EQ(Npics - before, SInt16(whole));
-    const std::string said = whole == 1 ? "File \"cut.ibw\" ends early: only its first image could be read."
-                                        : "File \"cut.ibw\" ends early: 2 of its images could be read.";
+    EXPECT_EQ(Npics, c.opens);
+    const std::string said = !c.said.empty() ? c.said
+                                             : name + "is damaged or not in the expected format: its header describes " +
+                                                   std::to_string(plain.size()) + " bytes, and the file holds " +
+                                                   std::to_string(cut.size()) +
+                                                   " (a file cut short, a text-mode transfer that made line ends one "
+                                                   "byte, or lost bytes leave such files).";
     EXPECT_EQ(gAlerts, std::vector<std::string>{said});
+    Closeallimagesquietly();
+  }
+}
+
+// The header sizes every part of the wave and the note and labels stand
+// where it places them: bytes inserted, lost or repeated in the data (a
+// text-mode transfer among them) and sizes off by one are refused, never
+// opened as layers of shifted samples. Bytes after the labels (Asylum's
+// thumbnails) are not the wave's, and the layers open.
+TEST_F(Asylum, AWaveThatDoesNotFitItsHeaderIsRefused) {
+  asygen::File f;
+  const std::vector<uint8_t> good = asygen::Make(f);
+  std::vector<uint8_t> paired = good;  // the data hold CR LF and LF, as real data do
+  paired[384 + 9] = '\r';
+  paired[384 + 10] = '\n';
+  paired[384 + 300] = '\n';
+  const size_t layer = size_t(f.width * f.height * 4);
+  auto inserted = [&](size_t at, size_t k) {
+    std::vector<uint8_t> b = good;
+    b.insert(b.begin() + long(at), k, 0x41);
+    return b;
+  };
+  auto removed = [&](size_t at, size_t k) {
+    std::vector<uint8_t> b = good;
+    b.erase(b.begin() + long(at), b.begin() + long(at + k));
+    return b;
+  };
+  auto repeated = [&](size_t at, size_t k) {
+    std::vector<uint8_t> b = good;
+    b.insert(b.begin() + long(at + k), good.begin() + long(at), good.begin() + long(at + k));
+    return b;
+  };
+  // A header field changed and its checksum made good again.
+  auto field = [&](size_t at, int32_t by) {
+    std::vector<uint8_t> b = good;
+    int32_t v;
+    std::memcpy(&v, &b[at], 4);
+    v += by;
+    std::memcpy(&b[at], &v, 4);
+    uint16_t sum = 0;
+    b[2] = b[3] = 0;
+    for (size_t i = 0; i < 384; i += 2) sum = uint16_t(sum + uint16_t(b[i] | b[i + 1] << 8));
+    const uint16_t check = uint16_t(-sum);
+    std::memcpy(&b[2], &check, 2);
+    return b;
+  };
+  std::vector<uint8_t> flipped = good;
+  flipped[150] ^= 4;  // the x step, the checksum not made good
+  std::vector<uint8_t> thumbnails = good;
+  thumbnails.insert(thumbnails.end(), 500, 0x5A);
+  const std::string misplaced =
+      "File \"bad.ibw\" is damaged or not in the expected format: its note and labels do not stand where its header "
+      "places them (bytes inserted, lost or repeated in its data move them, as a text-mode transfer does).";
+  const std::string corrupt = "The header of image file \"bad.ibw\" is corrupt. The image will not be loaded.";
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    std::string said;  // empty: the three layers open
+  };
+  const std::vector<Case> cases = {
+      {"intact", good, ""},
+      {"thumbnails after the labels", thumbnails, ""},
+      {"1 byte inserted after the header", inserted(384, 1), misplaced},
+      {"3 bytes inserted after the header", inserted(384, 3), misplaced},
+      {"7 bytes inserted in the second layer", inserted(384 + layer + 40, 7), misplaced},
+      {"a byte lost in the first layer", removed(384 + 20, 1), misplaced},
+      {"3 bytes lost in the last layer", removed(384 + 2 * layer + 20, 3), misplaced},
+      {"the second layer repeated", repeated(384 + layer, layer), misplaced},
+      {"64 bytes of the first layer repeated", repeated(384 + 16, 64), misplaced},
+      {"CR LF made LF", transfer::Texttransfer(paired, false), misplaced},
+      {"LF made CR LF", transfer::Texttransfer(paired, true), misplaced},
+      {"note size a byte more", field(12, 1), misplaced},
+      {"note size a byte less", field(12, -1), misplaced},
+      {"points one more", field(76, 1), corrupt},
+      {"wave size four more", field(4, 4), corrupt},
+      {"a layer more", field(140, 1), corrupt},
+      {"a layer less", field(140, -1), corrupt},
+      {"a row more", field(136, 1), corrupt},
+      {"a bit of the header flipped", flipped, corrupt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openBytes("bad.ibw", c.bytes, 2);
+    if (c.said.empty()) {
+      EXPECT_EQ(Npics, 3);
+      EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+      if (Npics == 3) expectLayer(*this, f, images()[1], 1, 1e9, c.what.c_str());
+    } else {
+      EXPECT_EQ(Npics, 0);
+      EXPECT_EQ(gAlerts, std::vector<std::string>{c.said});
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// The real files damaged in their data: refused. The same bytes changed
+// only among the thumbnails after the wave leave its layers whole.
+TEST_F(Asylum, TheSamplesDamagedInTheirDataAreRefused) {
+  for (const char* name : {"asylum_ImageStack_BTFO_DSO.ibw", "asylum_spot_1-1000nm.ibw"}) {
+    const std::string path = sample(name);
+    if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int32_t wave;
+    std::memcpy(&wave, &good[4], 4);
+    const size_t end = good.size() - 2000;  // among the thumbnails
+    struct Case {
+      std::string what;
+      std::vector<uint8_t> bytes;
+      bool opens;
+    };
+    std::vector<Case> cases;
+    for (size_t k : {3u, 7u}) {
+      std::vector<uint8_t> b = good;
+      b.insert(b.begin() + 384, k, 0);
+      cases.push_back({std::to_string(k) + " bytes after the header", b, false});
+    }
+    std::vector<uint8_t> repeated = good;
+    repeated.insert(repeated.begin() + 384 + wave / 2, good.begin() + 384, good.begin() + 384 + 4096);
+    cases.push_back({"a block of the data repeated", repeated, false});
+    std::vector<uint8_t> lost = good;
+    lost.erase(lost.begin() + 384 + wave / 3);
+    cases.push_back({"a byte of the data lost", lost, false});
+    std::vector<uint8_t> late = good;
+    late.insert(late.begin() + long(end), 5, 0);
+    cases.push_back({"bytes inserted among the thumbnails", late, true});
+    // A transfer moves the wave's parts where the wave holds a CR LF pair
+    // (one of the samples holds none, and only its thumbnails change).
+    size_t waveEnd = 64;
+    for (size_t i = 4; i < 64; i += 4) {
+      int32_t v;
+      std::memcpy(&v, &good[i], 4);
+      waveEnd += size_t(v);
+    }
+    const uint8_t crlf[] = {'\r', '\n'};
+    const bool pairs = std::search(good.begin(), good.begin() + long(waveEnd), crlf, crlf + 2) != good.begin() + long(waveEnd);
+    cases.push_back({"CR LF made LF", transfer::Texttransfer(good, false), !pairs});
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      if (c.bytes == good) continue;  // a transfer that changed nothing
+      openBytes(name, c.bytes, 2);
+      if (c.opens) {
+        EXPECT_GE(Npics, 4);
+      } else {
+        EXPECT_EQ(Npics, 0);
+        EXPECT_TRUE(alerted("File \"" + std::string(name) + "\" is damaged or not in the expected format: its note and "
+                            "labels do not stand where its header places them"))
+            << (gAlerts.empty() ? "" : gAlerts[0]);
+      }
+      Closeallimagesquietly();
+    }
   }
 }
 

@@ -266,7 +266,12 @@ bool readScan(Scan& s) {
   s.angle = finiteOr0(numberOr0("SCAN_ANGLE", 1));
   s.bias = finiteOr0(numberOr0("BIAS", 1));
   s.date = dateText();
-  s.down = Getnextstrafterthis("SCAN_DIR").view() == "down";
+  // The direction turns every image: a value that is neither is damage,
+  // never an upward scan.
+  const Str255 dir = Stripped(Getnextstrafterthis("SCAN_DIR"));
+  if (dir.view() == kNotfound) return Missingkey("SCAN_DIR");
+  if (dir.view() != "up" && dir.view() != "down") return Unreadablekey("SCAN_DIR", dir, "scan direction");
+  s.down = dir.view() == "down";
   readTable(s);
   if (s.nrows == 0) return Corruptheader();
   // Integer samples are counts of the channel's calibration.
@@ -291,6 +296,10 @@ bool Opennanonisimage() {
   // or inserted bytes moved them all, and no offset can be trusted.
   const SInt64 length = Readerfilelength();
   if (length > s.dataEnd) return Filelengthmatches(s.dataEnd);
+  // Shorter: cut, or bytes lost in a transfer, which moved every image
+  // after the first line feed of the data; the images before where the data
+  // are surely in place are read.
+  const SInt64 intact = length < s.dataEnd ? Intactlength(s.dataStart) : length;
   Beginchannels();
   bool cut = false;
   for (SInt16 k = 1; k <= s.nrows && !cut; ++k) {
@@ -305,10 +314,11 @@ bool Opennanonisimage() {
       if (backward ? !row.backward || (row.forward && !BackScanNanonis) : !row.forward) continue;
       const SInt64 at = backward ? row.backwardAt : row.forwardAt;
       // A file cut after some images: those stay, and the caution says so.
-      if (Numimagesloaded > 0 && !imageInFile(s, at)) {
+      if (Numimagesloaded > 0 && (!imageInFile(s, at) || at + s.imageBytes > intact)) {
         cut = true;
         break;
       }
+      if (at + s.imageBytes > intact) return Filelengthmatches(s.dataEnd);
       // A failed import ends the file; the images made stay open.
       Importcontext ctx;
       if (!importImage(s, at, ctx)) return ImageIsLoaded = false;
@@ -318,7 +328,8 @@ bool Opennanonisimage() {
     }
   }
   // A file shorter than its images, whichever of them were asked for.
-  if (length < s.dataEnd && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
+  if (length < s.dataEnd && Numimagesloaded > 0)
+    intact < length ? Fileendsearlyorlost(Numimagesloaded) : Fileendsearly(Numimagesloaded);
   Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   // Nothing made (all unwanted) is no success: the message said so.

@@ -47,7 +47,8 @@ TEST_F(Nanonis, EveryChannelOpensCalibratedWithItsNameAndPlace) {
   };
   const Case cases[] = {{"reals, upward scan", true, "up", false},
                         {"reals, downward scan", true, "down", true},
-                        {"integers, upward scan", false, "up", false}};
+                        {"integers, upward scan", false, "up", false},
+                        {"integers, downward scan, blanks after the word", false, "down  ", true}};
   for (const Case& c : cases) {
     nanonisgen::File f;
     f.real = c.real;
@@ -262,49 +263,81 @@ TEST_F(Nanonis, AHeaderWithWindowsLettersOpens) {
 TEST_F(Nanonis, AFileCutInALaterChannelSaysItEndsEarly) {
   nanonisgen::File f;
   f.cutData = 7 * 5 * 4 * 2 + 9;  // into the second channel's forward image
+  std::vector<uint8_t> b = nanonisgen::Make(f);
+  // A sample of the first image holds a CR LF pair, as samples of real data do now and then.
+  const size_t first = b.size() + f.cutData - 4 * size_t(7 * 5 * 4) + 9;
+  b[first] = '\r';
+  b[first + 1] = '\n';
   alerts().clear();
   Notealerts(2);
-  open("cut.sxm", f);
+  openBytes("cut.sxm", b);
   EXPECT_EQ(Npics, 1);
   EXPECT_EQ(alerts(), std::vector<std::string>{"File \"cut.sxm\" ends early: only its first image could be read."});
 }
 
 // Text-mode transfers change every line end of a file, its samples' bytes
 // too: one that made them two bytes is longer than its images and is
-// refused; one that made them one byte is shorter, and what can be read of
-// it opens with the caution that it ends early; so does a file cut short
-// in an image that was not asked for.
+// refused. A shorter file was cut short where its data still hold a CR LF
+// pair or no line feed (a transfer that made line ends one byte leaves no
+// pair): what it holds whole opens with the caution that it ends early,
+// also when the cut lies in an image not asked for. Without a pair it may
+// as well have lost a byte at each line end, every image after the first
+// line feed moved: only the images before it open, and the caution says
+// why; none, and it is refused.
 TEST_F(Nanonis, FilesOfAnotherLengthThanTheirImagesAreRefusedOrCautioned) {
   using transfer::Texttransfer;
   nanonisgen::File f;
-  std::vector<uint8_t> made = nanonisgen::Make(f);
-  // A sample of the last image whose bytes hold a line end, as samples do.
-  const size_t last = made.size() - 4 * 10;
-  made[last] = '\r';
-  made[last + 1] = '\n';
+  std::vector<uint8_t> plain = nanonisgen::Make(f);
+  const size_t image = size_t(f.width * f.height * 4);
+  const size_t data = plain.size() - 4 * image;
+  for (size_t i = data; i < plain.size(); ++i)
+    if (plain[i] == '\n' || plain[i] == '\r') plain[i] = 0x0B;  // samples of neither
+  // A sample of image k (from 0) whose bytes hold a CR LF pair, or a line feed, as samples do.
+  auto with = [&](size_t k, std::initializer_list<uint8_t> bytes) {
+    std::vector<uint8_t> b = plain;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + long(data + k * image + 9));
+    return b;
+  };
+  auto cut = [](std::vector<uint8_t> b, size_t n) {
+    b.resize(b.size() - n);
+    return b;
+  };
+  const std::string early = "File \"sent.sxm\" ends early: ";
+  const std::string lost =
+      "File \"sent.sxm\" is shorter than its header says: it was cut short, or lost bytes in a text-mode transfer "
+      "that made line ends one byte. ";
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     bool back;
     int windows;
-    const char* message;
+    std::string message;  // the alert begins so
   };
-  std::vector<uint8_t> cut = made;
-  cut.resize(cut.size() - 100);
   const Case cases[] = {
-      {"line ends made two bytes", Texttransfer(made, true), false, 0, "is damaged or not in the expected format: its header describes"},
-      {"line ends made one byte", Texttransfer(made, false), true, 3, "ends early"},
-      {"cut in an image not asked for", cut, false, 2, "ends early"},
-      {"bytes added at the end", [&] { auto b = made; b.insert(b.end(), 16, 0); return b; }(), false, 0, "and the file holds"},
+      {"line ends made two bytes", Texttransfer(with(3, {'\r', '\n'}), true), false, 0,
+       "File \"sent.sxm\" is damaged or not in the expected format: its header describes"},
+      {"bytes added at the end", [&] { auto b = plain; b.insert(b.end(), 16, 0); return b; }(), false, 0,
+       "File \"sent.sxm\" is damaged or not in the expected format: its header describes"},
+      {"cut, a CR LF pair in the data", cut(with(0, {'\r', '\n'}), 100), true, 3, early + "3 of its images"},
+      {"cut, no line feed in the data", cut(plain, 100), true, 3, early + "3 of its images"},
+      {"cut in an image not asked for", cut(with(0, {'\r', '\n'}), 100), false, 2, early + "2 of its images"},
+      {"line ends made one byte in the last image", Texttransfer(with(3, {'\r', '\n'}), false), true, 3,
+       lost + "Only the 3 images"},
+      {"line ends made one byte in the second image", Texttransfer(with(1, {'\r', '\n'}), false), true, 1,
+       lost + "Only its first image"},
+      {"line ends made one byte in the first image", Texttransfer(with(0, {'\r', '\n'}), false), true, 0,
+       "File \"sent.sxm\" is damaged or not in the expected format: its header describes"},
+      {"cut, a line feed in the third image", cut(with(2, {'\n'}), 100), true, 2, lost + "Only the 2 images"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     BackScanNanonis = c.back;
     alerts().clear();
     Notealerts(2);
     openBytes("sent.sxm", c.bytes);
-    EXPECT_EQ(Npics, c.windows) << c.what;
-    ASSERT_EQ(alerts().size(), 1u) << c.what << ::testing::PrintToString(alerts());
-    EXPECT_NE(alerts()[0].find(c.message), std::string::npos) << c.what << ": " << alerts()[0];
+    EXPECT_EQ(Npics, c.windows);
+    ASSERT_EQ(alerts().size(), 1u) << ::testing::PrintToString(alerts());
+    EXPECT_EQ(alerts()[0].rfind(c.message, 0), 0u) << alerts()[0];
     Closeallimagesquietly();
   }
 }
@@ -341,6 +374,17 @@ TEST_F(Nanonis, DamagedFilesGetAMessageAndNoWindow) {
   for (const char* range : {"abc           1.500000E-9", "2.000000E-9", ""}) {
     Case c{"scan range", {}, "its header's \"SCAN_RANGE\" holds"};
     c.f.range = range;
+    cases.push_back(c);
+  }
+  // The direction turns every image: one that is neither up nor down is damage.
+  for (const char* dir : {"dowm", "upp", "Down", "", "0"}) {
+    Case c{"scan direction", {}, "its header's \"SCAN_DIR\" holds"};
+    c.f.dir = dir;
+    cases.push_back(c);
+  }
+  {
+    Case c{"no scan direction", {}, "its header has no \"SCAN_DIR\""};
+    c.f.noDir = true;
     cases.push_back(c);
   }
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -41,14 +42,23 @@ constexpr double kTwo47 = 140737488355328.0;
 
 bool missing(const Str255& s) { return s.view() == kNotfound; }
 
-// A whole number from the header, rounded half away from zero; untrusted,
+// A whole number of header text, rounded half away from zero; untrusted,
 // so a value beyond the 32-bit range gives -1 (refused by the checks).
-SInt32 wholeAfter(const Str255& key, SInt16 line) {
-  const Str255 t = Getstrafter(key, line);
+SInt32 wholeOf(const Str255& t) {
   if (missing(t)) return 0;
   const double v = Stringtoreal(t);
   if (!(v > -2147483648.0 && v < 2147483647.0)) return -1;
   return Roundaway(v);
+}
+
+SInt32 wholeAfter(const Str255& key, SInt16 line) { return wholeOf(Getstrafter(key, line)); }
+
+// The last line of the section that opens at line p: the line before the
+// next one that opens a section ("\*Ciao image list", "\*File list end").
+SInt16 sectionEnd(SInt16 p) {
+  for (SInt32 i = p + 1; i <= std::min<SInt32>(Numstrings, kMaxStrbuffer); ++i)
+    if (Strbuffer[size_t(i)].view().starts_with("\\*")) return SInt16(i - 1);
+  return Numstrings;
 }
 
 // The fields whose numbers calibrate the image: one that is there but holds
@@ -84,6 +94,7 @@ struct Channel {
   SInt16 n = 1;
   SInt16 p = 0;  // the channel's opening line
   SInt32 width = 0, height = 0;
+  double sizeY = 0;  // the scan's height when its section gives it, else 0
   double zmagnify = 0;
   single zsens = 1;
   double zAsRead = 0;  // the Z scale per raw unit the import left, at full precision
@@ -300,8 +311,12 @@ void fillRecord(Channel& c, const Importcontext& ctx) {
   pi->ScanSizeX = Getrealafter("Scan size:", p);
   pi->ScanPoints = SInt16(c.width);
   pi->ScanLines = SInt16(c.height);
-  pi->ScanStepX = pi->ScanStepY = pi->ScanSizeX / single(c.width);
-  pi->ScanSizeY = single(c.height) * pi->ScanStepX;
+  pi->ScanStepX = pi->ScanSizeX / single(c.width);
+  // The section's scan size gives both sides ("10 5 ~m"): a scan of as
+  // many lines as samples over a side half as long has pixels half as
+  // high. A size of one side is square pixels.
+  pi->ScanStepY = c.sizeY > 0 ? single(c.sizeY / c.height) : pi->ScanStepX;
+  pi->ScanSizeY = single(c.height) * pi->ScanStepY;
   in.Rotation = Getrealafter("Rotate Ang.:", 0);
   if (c.version >= 501) in.Rotation = single(in.Rotation * 180.0 / M_PI);
   in.Bias = in.Setpoint = 0;
@@ -358,53 +373,101 @@ void fillRecord(Channel& c, const Importcontext& ctx) {
   }
 }
 
-// The raster and pixel form of the channel that opens at line c.p: every
-// channel is read with the raster the file gives first.
+// The second side of a section's scan size ("10 5 ~m", the unit after
+// both); 0 for a size of one side ("500 nm"), and -1 where a second word
+// stands between the size and the unit that is no number (damage).
+double scanHeight(const Str255& size) {
+  if (missing(size)) return 0;
+  std::string_view v = size.view();
+  std::vector<std::string_view> words;
+  while (!v.empty()) {
+    const size_t from = v.find_first_not_of(' ');
+    if (from == v.npos) break;
+    v.remove_prefix(from);
+    const size_t to = std::min(v.find(' '), v.size());
+    words.push_back(v.substr(0, to));
+    v.remove_prefix(to);
+  }
+  if (words.size() < 3) return 0;
+  double h = 0;
+  return Headernumber(Str255(words[1]), h) ? h : -1;
+}
+
+// The raster and pixel form of the channel that opens at line c.p: its
+// section's own ("Samps/line:", "Number of lines:"), else the scan's.
 Importcontext channelContext(Channel& c) {
-  c.width = wholeAfter("Samps/line:", 0);
+  const SInt16 last = sectionEnd(c.p);
+  const Str255 ownWidth = Getstrafterwithin("Samps/line:", c.p, last);
+  const Str255 ownHeight = Getstrafterwithin("Number of lines:", c.p, last);
+  c.width = missing(ownWidth) ? wholeAfter("Samps/line:", 0) : wholeOf(ownWidth);
   // The key whole, backslash and all: "Lines:" alone is found in
   // "\Capture prelines:" too, which is no raster.
-  c.height = c.version >= 401 ? wholeAfter("\\Lines:", 0) : c.width;
+  c.height = !missing(ownHeight) ? wholeOf(ownHeight) : c.version >= 401 ? wholeAfter("\\Lines:", 0) : c.width;
+  c.sizeY = scanHeight(Getstrafterwithin("Scan size:", c.p, last));
   // Files of version 9 and later hold 32-bit samples unless the section
   // says 2 bytes a pixel, as many of them do.
-  const SInt32 bytes = wholeAfter("Bytes/pixel:", c.p);
+  const SInt32 bytes = wholeOf(Getstrafterwithin("Bytes/pixel:", c.p, last));
   c.wide = bytes == 4 || (bytes != 2 && c.version >= 900);
   Importcontext ctx = Readercontext(wholeAfter("Data offset:", c.p), c.width, c.height, c.wide ? kDepth32 : kDepth16Signed);
   ctx.ORV32isReal = false;
   return ctx;
 }
 
+// Where the channels' data lie, as their sections give them.
+struct Layout {
+  SInt64 end = 0;  // where the channel data that end last end
+  SInt64 row = 0;  // the bytes of one of their lines
+  bool overlap = false;  // two channels' data overlap
+  // The first channel whose raster does not fill its section's "Data
+  // length:" (0: none), its raster and the length.
+  SInt16 misfit = 0;
+  SInt32 width = 0, height = 0, bytes = 0;
+  SInt64 stated = 0;
+};
+
 // A header that places any channel's data outside the file belongs to a
 // file that was cut short or lost bytes, so the offsets of the other
-// channels cannot be trusted either: such a file makes no window. end gets
-// where the channel data that end last end (by the section's "Data length:"
-// where it gives more than the raster), row the bytes of one of their lines.
-bool everyChannelInFile(Channel c, SInt64& end, SInt64& row, bool& overlap) {
-  end = row = 0;
-  overlap = false;
+// channels cannot be trusted either: such a file makes no window.
+bool everyChannelInFile(Channel c, Layout& l) {
+  l = Layout();
   std::vector<std::pair<SInt64, SInt64>> blocks;  // of the channels, [from, to)
   SInt16 s = 0;
-  for (;;) {
+  for (c.n = 1;; ++c.n) {
     c.p = Findspecificstrpos(" image list", s);
     if (c.p == 0) c.p = Findspecificstrpos("Image list", s);
     if (c.p == 0) break;
     const Importcontext ctx = channelContext(c);
     // A raster out of range is the channel's own message.
     const bool sized = c.width > 1 && c.width <= 16381 && c.height > 1 && c.height <= 16381;
+    if (sized) {
+      const SInt64 bytes = Rawfileslicebytes(ctx);
+      // The section's length of its data is the raster's: a count of samples
+      // or lines the data do not hold would shear the image or read another
+      // channel's samples as this one's.
+      const Str255 length = Getstrafterwithin("Data length:", c.p, sectionEnd(c.p));
+      if (!missing(length) && wholeOf(length) != bytes) {
+        l.misfit = c.n;
+        l.width = c.width;
+        l.height = c.height;
+        l.bytes = c.wide ? 4 : 2;
+        l.stated = wholeOf(length);
+        return true;
+      }
+    }
     if (sized && !Dataliesinfile(ctx)) return false;
     if (sized) {
-      const SInt64 bytes = std::max<SInt64>(Rawfileslicebytes(ctx), wholeAfter("Data length:", c.p));
-      end = std::max(end, SInt64(ctx.ImportCustomOffset) + bytes);
-      row = SInt64(c.width) * (c.wide ? 4 : 2);
-      blocks.push_back({ctx.ImportCustomOffset, SInt64(ctx.ImportCustomOffset) + Rawfileslicebytes(ctx)});
+      const SInt64 bytes = Rawfileslicebytes(ctx);
+      l.end = std::max(l.end, SInt64(ctx.ImportCustomOffset) + bytes);
+      l.row = SInt64(c.width) * (c.wide ? 4 : 2);
+      blocks.push_back({ctx.ImportCustomOffset, SInt64(ctx.ImportCustomOffset) + bytes});
     }
     s = c.p;
   }
   // Each channel's samples are its own: an offset into another channel's
   // data would show that channel under this one's name.
-  for (size_t i = 0; i < blocks.size() && !overlap; ++i)
-    for (size_t k = i + 1; k < blocks.size() && !overlap; ++k)
-      overlap = blocks[i].first < blocks[k].second && blocks[k].first < blocks[i].second;
+  for (size_t i = 0; i < blocks.size() && !l.overlap; ++i)
+    for (size_t k = i + 1; k < blocks.size() && !l.overlap; ++k)
+      l.overlap = blocks[i].first < blocks[k].second && blocks[k].first < blocks[i].second;
   return true;
 }
 
@@ -432,7 +495,7 @@ bool importChannel(Channel& c) {
   }
   if (Xypixelsoutofrange(c.width, c.height)) return false;
   if (!Datainfile(ctx)) return false;
-  if (!numbersParse(c.p)) return Corruptheader();
+  if (!numbersParse(c.p) || c.sizeY < 0) return Corruptheader();
   if (!Importreaderimage(ctx)) return false;
   fillRecord(c, ctx);
   return true;
@@ -462,11 +525,35 @@ bool Opendignano3image() {
   // A header longer than it says (a value edited to more digits) pushes
   // every channel along by the bytes it grew: read where the header places
   // them, they would open as noise.
-  SInt64 end = 0, row = 0;
-  bool overlap = false;
-  if (!everyChannelInFile(c, end, row, overlap)) return Damagedfile();
-  if (headerEndsPastItsLength(c.headerLength) || Filelongerbypart(end, row)) return Damagedfile();
-  if (overlap) {
+  Layout l;
+  if (!everyChannelInFile(c, l)) return Damagedfile();
+  if (l.misfit) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    Messagestr += "\" is damaged or not in the expected format: image ";
+    Messagestr += Long2str(l.misfit);
+    Messagestr += Str255(" is of " + std::to_string(l.width) + " by " + std::to_string(l.height) + " samples of " +
+                         std::to_string(l.bytes) + " bytes (" +
+                         std::to_string(SInt64(l.width) * l.height * l.bytes) + " bytes), and its \"Data length\" is " +
+                         std::to_string(l.stated) + ".");
+    Putmessage(Messagestr);
+    return false;
+  }
+  if (headerEndsPastItsLength(c.headerLength) || Filelongerbypart(l.end, l.row)) return Damagedfile();
+  // Longer by whole lines: a sound file may hold more than it lists, but a
+  // header or data grown by such a block move every image after it.
+  const SInt64 length = Readerfilelength();
+  if (length > l.end && l.row > 0) {
+    Messagestr = "File \"";
+    Messagestr += Natostr(FileSpec.name);
+    const SInt64 lines = (length - l.end) / l.row;
+    Messagestr += Str255("\" holds " + (lines == 1 ? std::string("a line") : std::to_string(lines) + " lines") +
+                         " of samples more than its images: where its header or its data grew by " +
+                         (lines == 1 ? "it" : "them") +
+                         " (a value edited longer, a block repeated), the images after that place are moved.");
+    Putcaution(Messagestr);
+  }
+  if (l.overlap) {
     Messagestr = "File \"";
     Messagestr += Natostr(FileSpec.name);
     Messagestr += "\" is damaged or not in the expected format: the data of two of its images overlap.";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "fileio/info/getinfo.h"
 #include "fileio/open/channels.h"
 #include "fileio/testing/fixture.h"
+#include "generated/menuitems.h"
+#include "base/resultrecords.h"
+#include "display/selections.h"
+#include "shell/dispatch.h"
 #include "importers/headertext/readershared.h"
 #include "importers/testing/nanoscopegen.h"
 #include "measure/calibration.h"
@@ -566,6 +571,11 @@ TEST_F(Nanoscope, AHeaderLongerThanItSaysIsRefusedLikeAShortOne) {
     std::vector<uint8_t> longer = base;
     longer.resize(base.size() + size_t(f.width) * size_t(nsgen::Bytes(f)), 0);
     cases.push_back({"a line more at the end", longer, true});
+    // Two lines of the second channel repeated: its lines move, and the caution says so.
+    std::vector<uint8_t> repeated = base;
+    const size_t line = size_t(f.width) * size_t(nsgen::Bytes(f));
+    repeated.insert(repeated.begin() + offsets[1] + long(line), base.begin() + offsets[1], base.begin() + offsets[1] + long(2 * line));
+    cases.push_back({"two lines of the data repeated", repeated, true});
     cases.push_back({"without room, intact", tightBase, true});
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(version) + ": " + c.what);
@@ -579,6 +589,11 @@ TEST_F(Nanoscope, AHeaderLongerThanItSaysIsRefusedLikeAShortOne) {
         EXPECT_EQ(UInt8(Info->PixelBase[SInt64(f.height - 1) * Info->RowBytes]), 254);
         EXPECT_EQ(UInt8(Info->PixelBase[f.width - 1]), 1);
         EXPECT_EQ(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
+        // A file longer than its images by whole lines is cautioned.
+        const std::string more = c.what == std::string("a line more at the end") ? "a line" : "2 lines";
+        const bool longerByLines = c.bytes.size() > base.size() && c.what != std::string("grown into its room");
+        EXPECT_EQ(alerted("File \"grown.001\" holds " + more + " of samples more than its images"), longerByLines)
+            << ::testing::PrintToString(gAlerts);
       } else {
         EXPECT_EQ(Npics, 0);
         EXPECT_NE(std::find(gAlerts.begin(), gAlerts.end(), damaged), gAlerts.end());
@@ -670,6 +685,141 @@ TEST_F(Nanoscope, ATransferThatSwappedCrAndLfIsUndoneInTheSamples) {
   for (int y = 0; y < f.height; ++y)
     for (int x = 0; x < f.width; ++x) ASSERT_EQ(pixel(a, x, y), pixel(b, x, y)) << x << "," << y;
   EXPECT_FALSE(Fileiscorrupt) << "the repair belongs to that file alone";
+}
+
+// Each channel is read by its own section's raster ("Samps/line:",
+// "Number of lines:"), which its "Data length:" must hold: a scan list
+// whose counts are off by one opens the channels as they are, a channel of
+// fewer lines than the scan opens with those, and a section whose counts
+// its data do not hold is damage (read so, it would shear its image or
+// read the next channel's samples as its own).
+TEST_F(Nanoscope, ChannelsAreReadByTheirOwnRasterWhichTheirDataLengthHolds) {
+  nsgen::File base;
+  nsgen::Channel defl;
+  defl.kind = defl.label = "Deflection";
+  base.channels.push_back(defl);
+  struct Case {
+    std::string what;
+    std::function<void(nsgen::File&)> change;
+    int misfit;  // the image refused for its counts, 0: the file opens
+  };
+  const std::vector<Case> cases = {
+      {"sound", [](nsgen::File&) {}, 0},
+      {"scan list a sample less", [](nsgen::File& f) { f.listWidth = f.width - 1; }, 0},
+      {"scan list a sample more", [](nsgen::File& f) { f.listWidth = f.width + 1; }, 0},
+      {"scan list a line less", [](nsgen::File& f) { f.listLines = f.height - 1; }, 0},
+      {"scan list a line more", [](nsgen::File& f) { f.listLines = f.height + 1; }, 0},
+      {"a channel of fewer lines than the scan", [](nsgen::File& f) { f.channels[1].lines = 3; }, 0},
+      {"a channel of fewer lines, 32-bit", [](nsgen::File& f) {
+         f.version = "0x09200000";
+         f.valueStep = 1000;
+         f.channels[0].vPerLsb = 1e-5;
+         f.channels[0].lines = 2;
+       }, 0},
+      {"section a sample less", [](nsgen::File& f) { f.channels[1].widthShift = -1; }, 2},
+      {"section a sample more", [](nsgen::File& f) { f.channels[1].widthShift = 1; }, 2},
+      {"section a line less", [](nsgen::File& f) { f.channels[0].linesShift = -1; }, 1},
+      {"section a line more", [](nsgen::File& f) { f.channels[0].linesShift = 1; }, 1},
+      {"section half its lines", [](nsgen::File& f) { f.channels[0].linesShift = -2; }, 1},
+      {"data length a byte less", [](nsgen::File& f) { f.channels[1].lengthShift = -1; }, 2},
+      {"data length a byte more", [](nsgen::File& f) { f.channels[1].lengthShift = 1; }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nsgen::File f = base;
+    c.change(f);
+    gAlerts.clear();
+    Notealerts(3);
+    open("raster.001", f);
+    drive::Headless().clear();
+    if (c.misfit) {
+      EXPECT_EQ(Npics, 0);
+      const nsgen::Channel& ch = f.channels[size_t(c.misfit - 1)];
+      const int w = f.width + ch.widthShift, h = nsgen::Lines(f, ch) + ch.linesShift, b = nsgen::Bytes(f);
+      const std::string said = "File \"raster.001\" is damaged or not in the expected format: image " +
+                               std::to_string(c.misfit) + " is of " + std::to_string(w) + " by " + std::to_string(h) +
+                               " samples of " + std::to_string(b) + " bytes (" + std::to_string(w * h * b) +
+                               " bytes), and its \"Data length\" is " +
+                               std::to_string(f.width * nsgen::Lines(f, ch) * b + ch.lengthShift) + ".";
+      EXPECT_EQ(gAlerts, std::vector<std::string>{said});
+    } else {
+      ASSERT_EQ(Npics, 2);
+      EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+      const bool wide = nsgen::Bytes(f) == 4;
+      for (int ch = 0; ch < 2; ++ch) {
+        PicInfo* p = images()[size_t(ch)];
+        Info = p;
+        Generatevalues();
+        nsgen::File own = f;
+        own.height = nsgen::Lines(f, f.channels[size_t(ch)]);
+        EXPECT_EQ(p->ScanLines, own.height);
+        EXPECT_NEAR(p->ScanStepX, f.scanSize / f.width, 1e-4);
+        EXPECT_NEAR(p->ScanStepY, p->ScanStepX, 1e-4);
+        const nsgen::Channel& fc = f.channels[size_t(ch)];
+        const double perCount = (wide ? fc.vPerLsb : fc.hard / 65536) * (ch == 0 ? f.zsens : 1.0);
+        expectLayout(own, ch, p, perCount, ("channel " + std::to_string(ch + 1)).c_str());
+      }
+    }
+    Closeallimagesquietly();
+  }
+}
+
+// A scan of one side half the other's length with as many lines as
+// samples has pixels half as high as wide: its images keep both pixel
+// sizes, and its areas, lengths along y and a saved TIFF follow them.
+// Scans whose pixels are square (a size of one side, or the sides in the
+// raster's proportion) stay square.
+TEST_F(Nanoscope, PixelsThatAreNotSquareKeepTheirHeight) {
+  struct Case {
+    int width, height;
+    double sizeY;  // the section's second side (0: one side only)
+    double stepY;
+  } cases[] = {
+      {12, 12, 250, 250.0 / 12}, {12, 6, 250, 500.0 / 12}, {12, 12, 500, 500.0 / 12},
+      {6, 12, 1000, 1000.0 / 12}, {12, 5, 0, 500.0 / 12}, {10, 16, 800, 50.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + std::to_string(c.sizeY));
+    nsgen::File f;
+    f.width = c.width;
+    f.height = c.height;
+    f.scanSize = 500;
+    f.scanSizeY = c.sizeY;
+    open("aspect.001", f);
+    ASSERT_EQ(Npics, 1);
+    PicInfo* p = Info;
+    EXPECT_NEAR(p->ScanStepX, 500.0 / c.width, 1e-4);
+    EXPECT_NEAR(p->ScanStepY, c.stepY, 1e-4);
+    EXPECT_NEAR(p->ScanSizeY, c.stepY * c.height, 1e-2);
+    EXPECT_NEAR(p->PixelAspectRatio, c.stepY * c.width / 500.0, 1e-5);
+    EXPECT_NEAR(1 / p->YScale, c.stepY, 1e-4);
+    // Edit > Select All, Analyze > Measure: the scan's area.
+    Domenucommand((SInt32(Menu::Edit::kId) << 16) | Menu::Edit::SelectAll);
+    const SInt32 before = Mcount;
+    Domenucommand((SInt32(Menu::Analyze::kId) << 16) | Menu::Analyze::Measure);
+    ASSERT_EQ(Mcount, before + 1);
+    EXPECT_NEAR(Marea[size_t(Mcount)], 500.0 * c.stepY * c.height, 1e-3 * 500.0 * c.stepY * c.height);
+    // A line down the first column is as long as the pixels are high.
+    p->RoiType = kRoiStraightLine;
+    p->LineX1 = p->LineX2 = 0;
+    p->LineY1 = 0;
+    p->LineY2 = c.height;
+    double length = 0, calibrated = 0;
+    Getlengthorperimeter(length, calibrated);
+    EXPECT_NEAR(calibrated, c.stepY * c.height, 1e-3);
+    Killroi();
+    // Saved as TIFF and opened again, the pixels keep both sizes.
+    AnswerNextFileDialog(Path("aspect.tif"), 2);
+    Fileitem(8);
+    Closeallimagesquietly();
+    AnswerNextFileDialog(Path("aspect.tif"));
+    Fileitem(2);
+    ASSERT_EQ(Npics, 1);
+    EXPECT_NEAR(Info->PixelAspectRatio, c.stepY * c.width / 500.0, 1e-5);
+    EXPECT_NEAR(1 / Info->YScale, c.stepY, 1e-3);
+    Closeallimagesquietly();
+    std::filesystem::remove(Path("aspect.tif"));
+  }
 }
 
 }  // namespace

@@ -289,24 +289,43 @@ bool Opennanosurfimage() {
       FSClose(ref);
     }
   }
-  // A file cut short: the channels it holds whole open, and one caution
-  // says it ends early (one message when it holds none); never a message
-  // for each channel it lost.
+  // More bytes than the channels account for: inserted or repeated bytes,
+  // or a text-mode transfer that made line ends two bytes, moved them all.
+  if (s.nid && !places.empty() && s.offset < SInt64(length) && !groupLost) return Filelengthmatches(s.offset);
+  // Fewer: a file cut short, whose channels whole open with one caution
+  // that it ends early (one message when it holds none), never a message
+  // for each channel it lost. Its header's CR LF line ends, or a CR LF
+  // pair in its data, tell it from a file that lost a byte at each line
+  // end in a transfer: without them only the channels before the first
+  // line feed of the data are surely in place.
   const bool cut = !places.empty() && s.offset > SInt64(length);
-  if (cut && places.front().at + SInt64(std::max(places.front().width, 0)) * std::max(places.front().height, 0) *
-                                     (places.front().bits / 8) >
-                 SInt64(length))
-    return Damagedfile();
-  if (s.nid && !places.empty() && s.offset < SInt64(length) && !groupLost) {
-    Messagestr = "The channels of file \"";
-    Messagestr += Natostr(FileSpec.name);
-    Messagestr += "\" do not account for its data (";
-    Messagestr += Long2str(SInt32(std::min<SInt64>(s.offset - places.front().at, INT32_MAX)));
-    Messagestr += " bytes, the file holds ";
-    Messagestr += Long2str(SInt32(std::max<SInt64>(0, length - places.front().at)));
-    Messagestr += "): the file is damaged, and its images may be wrong.";
-    Putcaution(Messagestr);
+  SInt64 intact = length;
+  if (cut) {
+    // A channel of another raster than the scan's (its samples a line
+    // more, say) takes more than it holds, as a cut does: that is damage.
+    const SInt16 info = Findspecificstrpos("DataSet-Info", 0);
+    const SInt32 scanWidth = whole("Points", info), scanHeight = whole("Lines", info);
+    for (size_t i = 0; i < places.size() && info > 0 && scanWidth > 1 && scanHeight > 1; ++i) {
+      const Place& pl = places[i];
+      if (pl.height == 1 || (pl.width == scanWidth && pl.height == scanHeight)) continue;
+      Messagestr = "File \"";
+      Messagestr += Natostr(FileSpec.name);
+      Messagestr += "\" is damaged or not in the expected format: channel \"";
+      Messagestr += Str255(entries[i].text);
+      Messagestr += Str255("\" is of " + std::to_string(pl.width) + " by " + std::to_string(pl.height) +
+                           " samples, and its scan of " + std::to_string(scanWidth) + " by " +
+                           std::to_string(scanHeight) + ".");
+      Putmessage(Messagestr);
+      return false;
+    }
+    bool headerPairs = false;
+    for (SInt32 i = 1; i + 1 < hash && !headerPairs; ++i) headerPairs = Charbuffer[i] == 13 && Charbuffer[i + 1] == 10;
+    if (!headerPairs) intact = Intactlength(places.front().at);
   }
+  auto inPlace = [&](const Place& pl) {
+    return pl.at + SInt64(std::max(pl.width, 0)) * std::max(pl.height, 0) * (pl.bits / 8) <= intact;
+  };
+  if (cut && !inPlace(places.front())) return intact < length ? Filelengthmatches(s.offset) : Damagedfile();
   Beginchannels();
   SInt16 k = 0;
   for (size_t i = 0; i < places.size(); ++i) {
@@ -326,7 +345,7 @@ bool Opennanosurfimage() {
     // Bytes are pixels as they stand; inverted, the highest is darkest as
     // with every other import, and grey levels 254 and 1 are bytes 1 and 254.
     ctx.ImportInvert = bits == 8;
-    if (cut && !Dataliesinfile(ctx)) continue;
+    if (cut && (!Dataliesinfile(ctx) || !inPlace(pl))) continue;
     if (!Datainfile(ctx) || !Importreaderimage(ctx)) continue;
     if (bits == 8) {
       Info->RawMin = 1;
@@ -336,7 +355,7 @@ bool Opennanosurfimage() {
     Checkunits();
     Imageloaded("Nanosurf");
   }
-  if (cut && Numimagesloaded > 0) Fileendsearly(Numimagesloaded);
+  if (cut && Numimagesloaded > 0) intact < length ? Fileendsearlyorlost(Numimagesloaded) : Fileendsearly(Numimagesloaded);
   else Alertifnoimagesloaded();
   Stackorvimages(0, Numimagesloaded);
   ImageIsLoaded = Numimagesloaded > 0;

@@ -6,6 +6,7 @@
 
 #include "importers/testing/nanosurfgen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   cases.push_back({"SaveBits 3", {}, "channel \"DataSet-0:1\" has samples of \"3\" bits.", 0});
   cases.back().f.bits = 32;
   cases.back().f.savedBits = "3";
-  cases.push_back({"SaveBits 16 of 32-bit data", {}, "do not account for its data (432 bytes, the file holds 864)", 4});
+  cases.push_back({"SaveBits 16 of 32-bit data", {}, "is damaged or not in the expected format: its header describes", 0});
   cases.back().f.bits = 32;
   cases.back().f.savedBits = "16";
   for (const Case& c : cases) {
@@ -175,6 +176,92 @@ TEST_F(Nanosurf, DamagedAndUnknownFilesGetTheirMessage) {
   openBytes("nohash.nid", std::vector<uint8_t>(h.begin(), h.end()));
   EXPECT_EQ(Npics, 0);
   EXPECT_TRUE(alerted("Error reading Nanosurf header."));
+}
+
+// The channels fill the file: more bytes than they account for (inserted,
+// repeated, a transfer that made line ends two bytes) are refused. A file
+// shorter than they are was cut short where its header keeps its CR LF
+// line ends (or its data hold a CR LF pair): its whole channels open. A
+// header of LF line ends went through a transfer that made line ends one
+// byte: the channels before the first line feed of the data are surely in
+// place, the others moved; the data of none moved where they hold no line
+// feed. A channel of another raster than the scan's is damage.
+TEST_F(Nanosurf, AFileOfAnotherLengthThanItsChannelsIsRefusedOrCautioned) {
+  using transfer::Texttransfer;
+  nanosurfgen::File f;
+  std::vector<uint8_t> plain = nanosurfgen::Make(f);
+  const size_t channel = size_t(f.width * f.height * 2);
+  const size_t data = plain.size() - 4 * channel;
+  for (size_t i = data; i < plain.size(); ++i)
+    if (plain[i] == '\n' || plain[i] == '\r') plain[i] = 0x0B;  // samples of neither
+  auto with = [&](size_t k, std::initializer_list<uint8_t> bytes) {
+    std::vector<uint8_t> b = plain;
+    std::copy(bytes.begin(), bytes.end(), b.begin() + long(data + k * channel + 9));
+    return b;
+  };
+  auto edited = [&](size_t k, const std::string& from, const std::string& to) {
+    std::string t(plain.begin(), plain.end());
+    size_t at = t.find("[DataSet-" + std::to_string(k / 2) + ":" + std::to_string(k % 2 + 1) + "]");
+    at = t.find(from, at);
+    t.replace(at, from.size(), to);
+    return std::vector<uint8_t>(t.begin(), t.end());
+  };
+  std::vector<uint8_t> inserted = plain, repeated = plain, cut = with(0, {'\r', '\n'});
+  inserted.insert(inserted.begin() + long(data + channel + 30), 3, 0x41);
+  repeated.insert(repeated.begin() + long(data + 2 * channel), plain.begin() + long(data + channel),
+                  plain.begin() + long(data + 2 * channel));
+  cut.resize(cut.size() - 5);
+  const std::string longer = "File \"sent.nid\" is damaged or not in the expected format: its header describes";
+  const std::string lost =
+      "File \"sent.nid\" is shorter than its header says: it was cut short, or lost bytes in a text-mode transfer "
+      "that made line ends one byte. ";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    int windows;
+    std::string message;  // the alert begins so; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"intact", plain, 4, ""},
+      {"cut", cut, 3, "File \"sent.nid\" ends early: 3 of its images could be read."},
+      {"line ends made one byte, none in the data", Texttransfer(plain, false), 4, ""},
+      {"line ends made one byte, a pair in the third channel", Texttransfer(with(2, {'\r', '\n'}), false), 2,
+       lost + "Only the 2 images"},
+      {"line ends made one byte, a pair in the first channel", Texttransfer(with(0, {'\r', '\n'}), false), 0,
+       "File \"sent.nid\" is damaged or not in the expected format: its header describes"},
+      {"line ends made two bytes", Texttransfer(with(1, {'\n'}), true), 0, longer},
+      {"bytes inserted in the second channel", inserted, 0, longer},
+      {"the second channel repeated", repeated, 0, longer},
+      {"a channel's points one less", edited(1, "Points=9", "Points=8"), 0, longer},
+      {"a channel's lines one less", edited(2, "Lines=6", "Lines=5"), 0, longer},
+      {"a channel's points one more", edited(1, "Points=9", "Points=10"), 0,
+       "File \"sent.nid\" is damaged or not in the expected format: channel \"DataSet-0:2\" is of 10 by 6 samples, and "
+       "its scan of 9 by 6."},
+      {"a channel's lines one more", edited(2, "Lines=6", "Lines=7"), 0,
+       "File \"sent.nid\" is damaged or not in the expected format: channel \"DataSet-1:1\" is of 9 by 7 samples, and "
+       "its scan of 9 by 6."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    alerts().clear();
+    Notealerts(2);
+    openBytes("sent.nid", c.bytes);
+    EXPECT_EQ(Npics, c.windows);
+    if (c.message.empty()) {
+      EXPECT_TRUE(alerts().empty()) << alerts()[0];
+    } else {
+      // (The header's line-end check may caution first.)
+      ASSERT_FALSE(alerts().empty());
+      EXPECT_EQ(alerts().back().rfind(c.message, 0), 0u) << ::testing::PrintToString(alerts());
+    }
+    // The images made are the file's own, where it places them.
+    for (int i = 0; i < Npics; ++i) {
+      PicInfo* p = images()[size_t(i)];
+      EXPECT_EQ(p->ImageWidth, f.width);
+      EXPECT_EQ(p->ImageHeight, f.height);
+    }
+    Closeallimagesquietly();
+  }
 }
 
 // The real files: the peer's sizes, units and spans (heights count from

@@ -121,6 +121,71 @@ SInt64 framebytes(const Mdtframe& f) {
   return f.header[52] == 4 ? block + 4 * second + 2 * first * second : block + 2 * first * second;
 }
 
+// Whether a frame header stands at `at`: its date and time are one (a
+// month, day, hour, minute and second in their ranges), which the bytes
+// inside a frame seldom are.
+bool frameStartsAt(SInt16 ref, SInt64 at) {
+  UInt8 b[20] = {};
+  SInt32 n = sizeof b;
+  if (at < 0 || at + SInt64(sizeof b) > Filesize || SetFPos(ref, fsFromStart, SInt32(at)) != noErr ||
+      FSRead(ref, &n, b) != noErr || n != SInt32(sizeof b))
+    return false;
+  auto word = [&](int i) { return SInt32(SInt16(b[i] | b[i + 1] << 8)); };
+  return word(10) >= 1 && word(10) <= 12 && word(12) >= 1 && word(12) <= 31 && word(14) >= 0 && word(14) <= 23 &&
+         word(16) >= 0 && word(16) <= 59 && word(18) >= 0 && word(18) <= 59;
+}
+
+// The chain of frames by their lengths alone, from the first at p, before
+// any is read: each length leads to the next frame's start and the last
+// to the file's end. `damaged` is the frame whose length leads elsewhere
+// (back, past the end, inside its own samples, or where no frame starts),
+// 0 for none; `frames` the frames the lengths lead through.
+struct Chain {
+  SInt32 damaged = 0;
+  SInt32 frames = 0;
+};
+Chain walkChain(SInt16 ref, SInt64 p, SInt32 declared) {
+  // Sound as a whole (the file's count of frames, where it gives one, and
+  // the end), the frames' dates are not asked: a file may hold frames of
+  // no date.
+  Chain whole;
+  for (SInt64 q = p; whole.frames < kMaxMdtFrames;) {
+    Mdtframe f;
+    f.start = SInt32(q);
+    if (!readFrame(ref, f)) break;
+    ++whole.frames;
+    const SInt64 next = q + le32(f.header);
+    const SInt16 type = Mdtint16(f, 4);
+    const bool scan = type == 0 || type == 1;
+    if (next <= q || next > Filesize || (scan && next < Filesize && SInt64(le32(f.header)) < framebytes(f))) {
+      whole.damaged = whole.frames;
+      break;
+    }
+    if (next == Filesize) {
+      // (A count below the frames found is the count's own damage: nothing is lost.)
+      if (whole.frames >= declared) return whole;
+      break;
+    }
+    q = next;
+  }
+  // Unsound: the first frame whose length leads where no frame starts.
+  Chain c;
+  for (SInt64 q = p; c.frames < whole.frames; ++c.frames) {
+    Mdtframe f;
+    f.start = SInt32(q);
+    if (!readFrame(ref, f)) break;
+    const SInt64 next = q + le32(f.header);
+    if (c.frames + 1 == whole.damaged || (next < Filesize && !frameStartsAt(ref, next))) {
+      c.damaged = c.frames + 1;
+      c.frames = c.damaged;
+      return c;
+    }
+    q = next;
+  }
+  c.damaged = whole.damaged;
+  return c;
+}
+
 bool loadImageFrame(const Mdtframe& f, bool several) {
   SInt32 a = 0;
   SInt16 width = 0, height = 0;
@@ -238,7 +303,10 @@ bool Openntmdtimage() {
   }
   Mdtheadertext = "";
   const SInt32 L = le32(head + p);
-  if (L <= 1023) {
+  // A word of 1,023 or less leads on to the first frame (the older
+  // layout), unless a frame starts where it stands and none where it
+  // leads: then it is that frame's length, damaged.
+  if (L <= 1023 && !(frameStartsAt(ref, p) && !frameStartsAt(ref, p + L))) {
     p += L;
     Mdtheadertext = headerText(head);
   }
@@ -249,7 +317,14 @@ bool Openntmdtimage() {
 
   // The file header counts its frames (less one) in the word at 12.
   const SInt32 declared = SInt32(head[12] | head[13] << 8) + 1;
-  SInt32 walked = 0, damaged = 0;
+  const Chain chain = walkChain(ref, p, declared);
+  // The first frame's place counts from the end: bytes inserted or lost
+  // anywhere move it, and where no frame starts there nothing can be read.
+  if ((chain.damaged || chain.frames < declared) && !frameStartsAt(ref, p)) {
+    FSClose(ref);
+    return badHeader();
+  }
+  SInt32 walked = 0;
   Beginpages();
   SOK = false;
   Mdtframe f;
@@ -260,7 +335,8 @@ bool Openntmdtimage() {
     const bool valid = readFrame(ref, f);
     const bool chosen = valid && Oktodisplay(f.number, "");
     const SInt64 next = p + le32(f.header);
-    if (f.number == 1) several = next < Filesize;
+    // (A first frame whose length is damaged is still one of several.)
+    if (f.number == 1) several = next < Filesize || (chain.damaged == 1 && declared > 1);
     // Frames of the newer types (text 3, the MDA frames 105 and 106, curves
     // 190, palettes 201) are no scans of this layout: passed over, the walk
     // goes on to the frames that are.
@@ -281,23 +357,27 @@ bool Openntmdtimage() {
     if (Numimagesloaded >= kMaxMdtFrames)
       Putcaution("The maximum number of images have been loaded from a single file. Some images may be lost.");
     walked = f.number;
-    // A frame that does not move the walk forward, leads past the end, or
-    // ends before its own samples do, ends it: its length is damaged (the
-    // next frame would be read from inside this one's samples).
-    const bool scan = valid && (type == 0 || type == 1);
-    const bool short_ = scan && next > p && next < Filesize && SInt64(le32(f.header)) < framebytes(f);
-    if (valid && (next <= p || next > Filesize || short_)) damaged = f.number;
-    if (short_) break;
+    // A frame whose length is damaged ends the walk: the next frame would
+    // be read from where none starts.
+    if (f.number == chain.damaged) break;
     if (next <= p || next >= Filesize || Browsing || !ok || f.number >= kMaxMdtFrames) break;
     p = next;
   }
   FSClose(ref);
   // The frames the file counts past a damaged length cannot be found: say
   // how many are left out, and why.
-  if (damaged && !Browsing && declared > walked)
+  if (chain.damaged && walked == chain.damaged && !Browsing && declared > walked)
     Putcaution(Str255("NT-MDT file ") + quotedName() + Str255(": ") + Long2str(declared - walked) +
                Str255(" of its ") + Long2str(declared) + Str255(" frames were left out: the length of frame ") +
-               Long2str(damaged) + Str255(" is damaged."));
+               Long2str(chain.damaged) + Str255(" is damaged."));
+  // Lengths that lead from frame to frame and to the end through fewer
+  // frames than the file counts passed some over.
+  if (!chain.damaged && chain.frames < declared && walked == chain.frames && !Browsing)
+    Putcaution(Str255("NT-MDT file ") + quotedName() + Str255(" counts ") + Long2str(declared) +
+               Str255(" frames, and its frames' lengths lead through ") + Long2str(chain.frames) +
+               Str255(": a frame's length is damaged, and ") +
+               (declared - chain.frames == 1 ? Str255("a frame is") : Long2str(declared - chain.frames) + Str255(" frames are")) +
+               Str255(" left out."));
   // Curve frames of several curves make windows that are not counted as
   // the file's images: a file that gave them has given something.
   if (!SOK) Alertifnoimagesloaded();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
+#include <fstream>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -268,6 +272,109 @@ TEST_F(Ntmdt, DamagedFilesGetAMessageAndNoHalfMadeWindow) {
     Closeallimagesquietly();
     clearQueue();
   }
+}
+
+// A frame's length that leads anywhere but to the next frame's start (a
+// byte off, into the next frame, past the end) is that frame's damage: the
+// frames before it and it open, the caution names it and counts the
+// frames after it as left out, never a frame read from inside another. A
+// length that leads to a later frame's start passes one over: the file's
+// count of frames says so.
+TEST_F(Ntmdt, ADamagedFrameLengthIsNamedWithTheFramesItLeavesOut) {
+  struct Case {
+    int frame;      // whose length is damaged (1-based)
+    int64_t delta;  // added to it; 0: set to the length below
+    int32_t length;
+  };
+  std::vector<Case> cases;
+  for (int k : {1, 2, 3})
+    for (int64_t d : {1, -1, 2, 24, 700, -700}) cases.push_back({k, d, 0});
+  for (int k : {1, 3}) cases.push_back({k, 0, 0x7FFFFFFF});
+  for (const Case& c : cases) {
+    mdtgen::File f;
+    f.frames.assign(4, mdtgen::Frame{});
+    for (size_t i = 0; i < 4; ++i) f.frames[i].base = -300 + 1000 * int(i);
+    mdtgen::Frame& d = f.frames[size_t(c.frame - 1)];
+    d.lengthOverride = c.delta ? int32_t(1100 + c.delta) : c.length;
+    SCOPED_TRACE("frame " + std::to_string(c.frame) + " length " + std::to_string(d.lengthOverride));
+    alerts().clear();
+    Notealerts(1);
+    openBytes("chain.mdt", mdtgen::Make(f));
+    EXPECT_EQ(Npics, c.frame);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"NT-MDT file \"chain.mdt\": " + std::to_string(4 - c.frame) +
+                                                 " of its 4 frames were left out: the length of frame " +
+                                                 std::to_string(c.frame) + " is damaged."});
+    // The images are the frames' own, in their order.
+    const std::vector<PicInfo*> ims = images();
+    for (size_t i = 0; i < ims.size(); ++i) EXPECT_EQ(ims[i]->Title.str(), "chain.mdt #" + std::to_string(i + 1));
+    Closeallimagesquietly();
+    clearQueue();
+  }
+  // The first frame's length leads to the third frame: one passed over.
+  mdtgen::File f;
+  f.frames.assign(4, mdtgen::Frame{});
+  f.frames[0].lengthOverride = 2200;
+  alerts().clear();
+  Notealerts(1);
+  openBytes("chain.mdt", mdtgen::Make(f));
+  EXPECT_EQ(Npics, 3);
+  EXPECT_EQ(alerts(), std::vector<std::string>{"NT-MDT file \"chain.mdt\" counts 4 frames, and its frames' lengths "
+                                               "lead through 3: a frame's length is damaged, and a frame is left out."});
+  Closeallimagesquietly();
+  clearQueue();
+  // A last frame's length a byte off loses nothing.
+  f.frames[0].lengthOverride = -1;
+  f.frames[3].lengthOverride = 1101;
+  alerts().clear();
+  openBytes("chain.mdt", mdtgen::Make(f));
+  EXPECT_EQ(Npics, 4);
+  EXPECT_TRUE(alerts().empty()) << alerts()[0];
+  Closeallimagesquietly();
+
+  // Bytes inserted into or lost from a frame's data move the first frame's
+  // place, which counts from the end: where no frame starts, the file's
+  // header is said to be damaged.
+  for (int k : {1, 7, -1}) {
+    SCOPED_TRACE(std::to_string(k) + " bytes");
+    mdtgen::File four;
+    four.frames.assign(4, mdtgen::Frame{});
+    std::vector<uint8_t> b = mdtgen::Make(four);
+    if (k > 0) b.insert(b.begin() + 33 + 1100 + 500, size_t(k), 0x41);
+    else b.erase(b.begin() + 33 + 1100 + 500);
+    alerts().clear();
+    Notealerts(1);
+    openBytes("moved.mdt", b);
+    EXPECT_EQ(Npics, 0);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"Error reading header from NT-MDT image file \"moved.mdt\""});
+    Closeallimagesquietly();
+    clearQueue();
+  }
+
+  // The real file of four frames, each of the first three lengths a byte
+  // long or short.
+  const std::string path = sample("ntmdt_ferrite-garnet_film.mdt");
+  if (path.empty()) GTEST_SKIP() << "no samples beside the source tree";
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t starts[] = {33, 131881, 263729};
+  for (int k = 0; k < 3; ++k)
+    for (int d : {1, -1}) {
+      SCOPED_TRACE("sample frame " + std::to_string(k + 1) + " length " + std::to_string(d));
+      std::vector<uint8_t> b = real;
+      int32_t len;
+      std::memcpy(&len, &b[starts[k]], 4);
+      len += d;
+      std::memcpy(&b[starts[k]], &len, 4);
+      alerts().clear();
+      Notealerts(1);
+      openBytes("ferrite.mdt", b);
+      EXPECT_EQ(Npics, k + 1);
+      EXPECT_EQ(alerts(), std::vector<std::string>{"NT-MDT file \"ferrite.mdt\": " + std::to_string(3 - k) +
+                                                   " of its 4 frames were left out: the length of frame " +
+                                                   std::to_string(k + 1) + " is damaged."});
+      Closeallimagesquietly();
+      clearQueue();
+    }
 }
 
 // A curve frame whose scale is no number plots its curve as gaps: the

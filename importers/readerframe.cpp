@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "state/activity.h"
 #include "base/byteorder.h"
@@ -196,6 +197,47 @@ bool Filelongerbypart(SInt64 dataEnd, SInt64 unit) {
 }
 
 bool Datainfile(const Importcontext& ctx) { return Dataliesinfile(ctx) || Damagedfile(); }
+
+SInt64 Intactlength(SInt64 from) {
+  const SInt64 length = fileLength();
+  SInt16 ref = 0;
+  if (from < 0 || FSpOpenDF(&FileSpec, fsRdPerm, &ref) != noErr) return length;
+  // Where the first line feed stands, and whether a CR LF pair does.
+  SInt64 firstLf = -1, at = from;
+  bool pair = false;
+  if (SetFPos(ref, fsFromStart, SInt32(std::min<SInt64>(from, INT32_MAX))) == noErr) {
+    std::vector<UInt8> b(65536);
+    UInt8 last = 0;  // a pair may stand across two reads
+    while (!pair) {
+      SInt32 n = SInt32(b.size());
+      const OSErr e = FSRead(ref, &n, b.data());
+      for (SInt32 i = 0; i < n && !pair; ++i, ++at) {
+        const UInt8 c = b[size_t(i)];
+        if (c == 10 && firstLf < 0) firstLf = at;
+        pair = last == 13 && c == 10;
+        last = c;
+      }
+      if (e != noErr || n < SInt32(b.size())) break;
+    }
+  }
+  FSClose(ref);
+  return pair || firstLf < 0 ? length : firstLf;
+}
+
+void Fileendsearlyorlost(SInt32 read) {
+  Messagestr = "File ";
+  Messagestr += quoted(FileSpec);
+  Messagestr += " is shorter than its header says: it was cut short, or lost bytes in a text-mode transfer that made "
+                "line ends one byte. ";
+  if (read == 1) {
+    Messagestr += "Only its first image, which lies before the first byte such a transfer changes, could be read.";
+  } else {
+    Messagestr += "Only the ";
+    Messagestr += Long2str(read);
+    Messagestr += " images before the first byte such a transfer changes could be read.";
+  }
+  Putcaution(Messagestr);
+}
 
 void Fileendsearly(SInt32 read) {
   Messagestr = "File ";

@@ -88,9 +88,23 @@ bool Headerwhole(const Str255& text, SInt32& v);
 // no <what>). Answer false.
 bool Missingkey(const Str255& key);
 bool Unreadablekey(const Str255& key, const Str255& text, const char* what = "number");
+// How much of a file shorter than its header places its data is surely
+// where the header places it, its bytes from `from` (where the data begin)
+// read: all of it (its length) where they hold a CR LF pair or no line
+// feed at all, since a text-mode transfer that made line ends one byte
+// leaves no pair and changes nothing without a line feed, and such a file
+// was cut short; else up to its first line feed, before which no such
+// transfer changed a byte (every image after it may have moved).
+SInt64 Intactlength(SInt64 from);
 // A several-image file cut part-way: "File "<name>" ends early: <n> of its
 // images could be read." (one image: "only its first image could be read").
 void Fileendsearly(SInt32 read);
+// The same for a file that may as well have lost bytes in a text-mode
+// transfer (Intactlength stopped at a line feed): "File "<name>" is
+// shorter than its header says: it was cut short, or lost bytes in a
+// text-mode transfer that made line ends one byte. Only the <n> images
+// before the first byte such a transfer changes could be read."
+void Fileendsearlyorlost(SInt32 read);
 // Step 7 of a one-image file: the window to its home position.
 bool Finishoneimage();
 

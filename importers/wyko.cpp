@@ -192,12 +192,21 @@ bool Openwykoimage() {
   if (got < 2 + kEntry || first.name != "Directory" || n < 10 || n > 2000) return corrupt("");
   const SInt32 kept = std::min(n, kMostEntries);
   if (got < 2 + kEntry * (kept + 1)) return corrupt("");
+  // The entries past those kept size their data too: the whole directory.
+  if (n > kept) {
+    dir.resize(size_t(2 + kEntry * (n + 1)));
+    if (Readfilebytes(FileSpec, 0, dir.data(), SInt32(dir.size()), "image") < SInt32(dir.size())) return corrupt("");
+  }
   std::vector<Entry> entries;
-  SInt64 pos = SInt64(first.size) + 2, imagePos = 0;
+  SInt64 pos = SInt64(first.size) + 2, imagePos = 0, imageSize = 0;
+  bool ended = false;  // at an entry of no name
   Numstrings = 0;
   for (SInt32 i = 1; i <= kept; ++i) {
     Entry e = entryat(i);
-    if (e.name.empty()) break;
+    if (e.name.empty()) {
+      ended = true;
+      break;
+    }
     std::string array;
     if (e.size < 0) return corrupt(" (block offsets exceed file size)");
     if (e.kind == 5 || e.kind == 6 || e.kind == 7 || e.kind == 3) {
@@ -219,18 +228,30 @@ bool Openwykoimage() {
     }
     if (!imagePos && (e.name.find("RAW_DATA") != std::string::npos || e.name.find("Raw") != std::string::npos ||
                       e.name.find("OPD") != std::string::npos))
-      imagePos = pos;
+      imagePos = pos, imageSize = e.size;
     Strbuffer[size_t(i)] = paramline(i, e, array);
     Numstrings = SInt16(i);
     pos += e.size;
     if (pos > length) return corrupt(" (block offsets exceed file size)");
     entries.push_back(e);
   }
+  // The data of the entries end the file: bytes inserted, lost or repeated
+  // (a text-mode transfer among them) move every block after them.
+  for (SInt32 i = kept + 1; i <= n && !ended; ++i) {
+    const Entry e = entryat(i);
+    if (e.name.empty()) break;
+    if (e.size < 0) return corrupt(" (block offsets exceed file size)");
+    pos += e.size;
+    if (pos > length) return corrupt(" (block offsets exceed file size)");
+  }
   if (!imagePos) return corrupt(" (data offset = 0)");
+  if (!Filelengthmatches(pos)) return false;
   UInt8 a[6] = {};
   if (Readfilebytes(FileSpec, imagePos, a, 6, "image") < 6) return corrupt(" (block offsets exceed file size)");
   const SInt32 rows = Int16at(a), cols = Int16at(a + 2), bpe = Int16at(a + 4);
   if (Xypixelsoutofrange(cols, rows)) return false;
+  // The array's entry sizes its rows, columns and elements.
+  if ((bpe == 2 || bpe == 4) && imageSize != 6 + SInt64(rows) * cols * bpe) return corrupt("");
   const SInt32 offset = SInt32(imagePos + 6);
   const double lambda = realof(entries, "Wavelength");
   const SInt16 mult = intof(entries, "Mult");

@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "display/picinfo.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 #include "importers/testing/wykogen.h"
 
 namespace {
@@ -123,6 +124,88 @@ TEST_F(Wyko, DamagedDirectoriesAreRefused) {
   ASSERT_EQ(Npics, 1);
   EXPECT_EQ(Info->DensityFunction, 10);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"The Z calibration parameters are corrupt. The image will not be calibrated."});
+}
+
+// The blocks of the entries follow one another and end the file: a block
+// repeated, bytes inserted or lost (a text-mode transfer among them) move
+// every block after them, and the file is refused instead of opening a
+// picture of the wrong bytes. So is an array whose entry does not size its
+// rows and columns.
+TEST_F(Wyko, AFileOfOtherBlocksThanItsDirectoryIsRefused) {
+  for (int bytesPer : {2, 4}) {
+    wykogen::File f;
+    f.bytesPer = bytesPer;
+    std::vector<uint8_t> good = wykogen::Make(f);
+    const size_t array = good.size() - size_t(6 + f.rows * f.cols * bytesPer);
+    const size_t title = std::string(good.begin(), good.end()).find("Step");
+    good[array + 20] = '\r';  // samples whose bytes hold line ends, as samples do
+    good[array + 21] = '\n';
+    good[array + 30] = '\n';
+    auto changed = [&](auto edit) {
+      std::vector<uint8_t> b = good;
+      edit(b);
+      return b;
+    };
+    auto put16 = [](std::vector<uint8_t>& b, size_t at, int v) {
+      b[at] = uint8_t(v);
+      b[at + 1] = uint8_t(v >> 8);
+    };
+    const std::string name = "\"bad.opd\"";
+    const std::string longer = "File " + name + " is damaged or not in the expected format: its header describes " +
+                               std::to_string(good.size()) + " bytes, and the file holds ";
+    const std::string past = "The Wyko OPD file " + name + " is corrupt (block offsets exceed file size). The image will not be loaded.";
+    const std::string corrupt = "The Wyko OPD file " + name + " is corrupt. The image will not be loaded.";
+    struct Case {
+      std::string what;
+      std::vector<uint8_t> bytes;
+      std::string said;  // the alert begins so; empty: it opens; "*": refused by either message
+    };
+    const std::vector<Case> cases = {
+        {"intact", good, ""},
+        {"the title's block repeated",
+         changed([&](auto& b) { b.insert(b.begin() + long(title), good.begin() + long(title), good.begin() + long(title + 4)); }),
+         longer},
+        {"a block of the array repeated",
+         changed([&](auto& b) { b.insert(b.begin() + long(array + 6), good.begin() + long(array + 6), good.begin() + long(array + 38)); }),
+         longer},
+        {"the array repeated at the end", changed([&](auto& b) { b.insert(b.end(), good.begin() + long(array), good.end()); }), longer},
+        {"3 bytes inserted after the directory", changed([&](auto& b) { b.insert(b.begin() + 2 + 24 * f.directory, 3, 0); }), longer},
+        {"a byte lost in the array", changed([&](auto& b) { b.erase(b.begin() + long(array + 10)); }), past},
+        {"CR LF made LF", transfer::Texttransfer(good, false), past},
+        {"LF made CR LF", transfer::Texttransfer(good, true), "*"},
+        {"a row more", changed([&](auto& b) { put16(b, array, f.rows + 1); }), corrupt},
+        {"a column less", changed([&](auto& b) { put16(b, array + 2, f.cols - 1); }), corrupt},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(bytesPer) + " bytes: " + c.what);
+      openBytes("bad.opd", c.bytes, 2);
+      if (c.said.empty()) {
+        EXPECT_EQ(Npics, 1);
+      } else {
+        EXPECT_EQ(Npics, 0);
+        ASSERT_FALSE(gAlerts.empty());
+        if (c.said != "*") {
+          EXPECT_EQ(gAlerts.back().rfind(c.said, 0), 0u) << gAlerts.back();
+        }
+      }
+      Closeallimagesquietly();
+      gAlerts.clear();
+    }
+  }
+  // A directory of more entries than are kept: the blocks of the others end the file.
+  wykogen::File many;
+  for (int i = 0; i < 110; ++i) many.after.push_back(wykogen::Int("N" + std::to_string(i), i));
+  many.directory = 130;
+  openBytes("many.opd", wykogen::Make(many), 2);
+  EXPECT_EQ(Npics, 1);
+  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  Closeallimagesquietly();
+  std::vector<uint8_t> more = wykogen::Make(many);
+  more.insert(more.end() - 4, 2, 0);
+  gAlerts.clear();
+  openBytes("many.opd", more, 2);
+  EXPECT_EQ(Npics, 0);
+  Closeallimagesquietly();
 }
 
 }  // namespace

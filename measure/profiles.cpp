@@ -86,6 +86,8 @@ void Plotdensityprofile() {
     Plotangle = 270;
   }
   Computeplotminandmax();
+  // Rows averaged down a rectangle step by the pixels' height.
+  if (!columns && p->SpatiallyCalibrated && p->PixelAspectRatio != 1 && p->YScale > 0) Profilestep = 1.0 / p->YScale;
   if (ShowPlot) Setupplot(MakePoint(r.bottom, r.left), !columns);
   Sessionlog(columns ? "Plot Col Average" : "Plot Row Average");
 }

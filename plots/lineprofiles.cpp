@@ -222,6 +222,9 @@ void Plotlineprofile() {
                  "existing profile. A second profile cannot be overlayed.");
     }
   } else if (ShowPlot) {
+    // Pixels that are not square: the points lie as far apart as the line's
+    // length in the scale over its length in pixels.
+    if (p->SpatiallyCalibrated && p->PixelAspectRatio != 1 && length > 0) Profilestep = calibrated / length;
     Setupplot(Plotstart, false);
   }
 }
@@ -231,19 +234,31 @@ bool Getarbitraryline(SInt32& count, single* values) {
   if (!usable(p) || !Coordinatesavailablemsg() || Ncoordinates < 2) return false;
   const SInt32 n = std::min<SInt32>(Ncoordinates, Maxcoordinates);
   const double ox = p->RoiRect.left, oy = p->RoiRect.top;
+  // Pixels that are not square: the points lie a pixel's width apart in
+  // the scale along every segment, as the plot's axis counts them.
+  const double aspect = p->SpatiallyCalibrated && p->PixelAspectRatio > 0 ? p->PixelAspectRatio : 1.0;
+  const bool square = aspect == 1 || Doingkestra;
+  const bool rawv = rawValues(p);
   count = 0;
   double carry = 0;
   for (SInt32 k = 1; k < n; ++k) {
     const double xa = Xcoordinates[k - 1] + ox, ya = Ycoordinates[k - 1] + oy;
     const double dx = double(Xcoordinates[k]) - Xcoordinates[k - 1], dy = double(Ycoordinates[k]) - Ycoordinates[k - 1];
-    const double L = std::sqrt(dx * dx + dy * dy);
+    const double L = square ? std::sqrt(dx * dx + dy * dy) : std::hypot(dx, dy * aspect);
     if (L <= 0) continue;
     const SInt32 m = Roundaway(L - carry);
     if (m > 0) {
       // A segment longer than a profile is sampled as far as a profile goes.
       const SInt32 take = std::min<SInt32>(m, kLongest);
       if (SInt32(Rline.size()) < take) Rline.resize(size_t(take));
-      Getobliqueline(xa, ya, carry, Getangle(dx, -dy), take, Rline.data());
+      if (square) {
+        Getobliqueline(xa, ya, carry, Getangle(dx, -dy), take, Rline.data());
+      } else {
+        for (SInt32 i = 0; i < take; ++i) {
+          const double t = (carry + i) / L;
+          Rline[size_t(i)] = single(sample(p, rawv, xa + t * dx, ya + t * dy));
+        }
+      }
       for (SInt32 i = 0; i < take; ++i) {
         values[std::min<SInt32>(count, kLongest - 1)] = Rline[size_t(i)];
         if (count < kLongest) ++count;

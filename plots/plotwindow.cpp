@@ -1,6 +1,7 @@
 #include "plots/plotwindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "base/infowindow.h"
@@ -94,12 +95,12 @@ void placeWindow(Point start, bool atleft) {
 }
 
 // The x scale and units of step 6 and 7 (the plot's x axis from the image).
-void takeXScale(const PicInfo* p) {
+void takeXScale(const PicInfo* p, double step) {
   const bool calibrated = p->SpatiallyCalibrated && p->XScale > 0;
   if (!p->isFFT) {
     ProfileOfFFT = false;
     if (calibrated) {
-      Plotscale = 1.0 / p->XScale;
+      Plotscale = step > 0 ? step : 1.0 / p->XScale;
       if (p->HeightLabel.view() == "dC/dV" && p->ImageClass == 12 && Plotcount > 0)
         Plotscale = p->RampSize / Plotcount;
       Plotprecx = Precx;
@@ -313,6 +314,7 @@ void Setplotcolour() {
 
 void Setupplot(Point start, bool atleft) {
   PicInfo* p = Info;
+  const double step = std::exchange(Profilestep, 0.0);
   if (Plotcount < 2) return;
   Plotsourcescale = p->XScale;
   disposePict(Secondplotpict);
@@ -339,7 +341,7 @@ void Setupplot(Point start, bool atleft) {
   }
   if (!Plotwindow) return;
   SetWindowKind(Plotwindow, kPlotWindowKind);
-  takeXScale(p);
+  takeXScale(p, step);
   // Y units.
   if (p->DensityFunction != 10 && !p->isFFT) Plotyunits = p->ZUnit;
   else Plotyunits = Doingkestra ? Str11("\xA1") : Str11("");

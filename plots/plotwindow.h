@@ -50,6 +50,11 @@ inline const Point Zeropos{0, 0};
 
 // Set by callers before Setupplot.
 inline bool Plotisuserdata = false;  // a user array, not a profile of the image
+// The calibrated length between two points of a profile taken straight
+// along one direction, where the image's pixels are not square (a line
+// down a column of pixels half as high as wide steps half as far as one
+// along a row); 0: the image's x scale. Setupplot takes it and clears it.
+inline double Profilestep = 0;
 inline bool PlotAsHistogram = false; // bars, Numbinsinhistoplot of them
 inline bool StepHeightProfile = false;
 inline bool Plotisftir = false;

@@ -241,13 +241,22 @@ std::vector<Mutant> Formatmutants(const std::string& name, const std::vector<uin
         out.push_back(std::move(m));
     }
   }
-  // Bytes inserted into the data block of a MATRIX or LSM file.
-  if ((ends("_mtrx") || ends(".lsm")) && b.size() > 2048) {
+  // Bytes inserted into the data block of a MATRIX or LSM file, and of the
+  // scanning-probe files whose headers place their images; for those a
+  // block of the data repeated as well.
+  const bool placed = ends(".ibw") || ends(".sxm") || ends(".nid") || ends(".mdt") || begins("\\*File list");
+  if ((ends("_mtrx") || ends(".lsm") || placed) && b.size() > 2048) {
     for (size_t k : {1, 7}) {
       Mutant m{std::to_string(k) + " bytes inserted into the data at " + std::to_string(b.size() / 2), b};
       m.bytes.insert(m.bytes.begin() + long(b.size() / 2), k, 0x5A);
       out.push_back(std::move(m));
     }
+  }
+  if (placed && b.size() > 16384) {
+    const size_t at = b.size() / 2;
+    Mutant m{"4096 bytes of the data repeated at " + std::to_string(at), b};
+    m.bytes.insert(m.bytes.begin() + long(at + 4096), b.begin() + long(at), b.begin() + long(at + 4096));
+    out.push_back(std::move(m));
   }
   if (ends(".lif") && b.size() > 13) {
     // The description: its characters counted at 9, UTF-16 from 13.

@@ -75,9 +75,11 @@ Str255 Stripped(const Str255& s) {
   return t;
 }
 
-Str255 Getstrafter(const Str255& key, SInt16 line) {
+Str255 Getstrafter(const Str255& key, SInt16 line) { return Getstrafterwithin(key, line, SInt16(lastLine())); }
+
+Str255 Getstrafterwithin(const Str255& key, SInt16 line, SInt16 last) {
   const std::string k = foldAZ(key.view());
-  for (SInt32 i = std::max<SInt32>(line, 0) + 1; i <= lastLine(); ++i) {
+  for (SInt32 i = std::max<SInt32>(line, 0) + 1; i <= std::min<SInt32>(last, lastLine()); ++i) {
     const std::string_view v = lineAt(i);
     const size_t p = findFolded(v, k);
     if (p == std::string::npos) continue;

@@ -13,6 +13,8 @@ inline const char* const kNotfound = "Not found";
 // The rest of the first line after line that holds key (letter case of A
 // to Z ignored), from the second character after the key; a final LF removed.
 Str255 Getstrafter(const Str255& key, SInt16 line);
+// The same, found no later than line last (a section's own keys).
+Str255 Getstrafterwithin(const Str255& key, SInt16 line, SInt16 last);
 single Getrealafter(const Str255& key, SInt16 line);
 // "value unit (second)": the first number, the word after it, the number in parentheses.
 void Get2realsandunit(const Str255& key, SInt16 line, double& first, Str11& unit, double& second);

@@ -75,14 +75,25 @@ inline std::vector<uint8_t> Make(const File& f) {
   put(132, dims, 16);
   const double steps[4] = {f.stepX, f.stepY, 1, 1};
   put(148, steps, 32);
+  // The sizes of the parts: the wave header and data, the note, the labels
+  // of the layer dimension; the count of points.
+  const int32_t all = layers > 0 ? layers : 1;  // a wave without layers holds one plane
+  const int32_t points = f.width * f.height * all;
+  const int32_t wave = 320 + 4 * points;
+  put(4, &wave, 4);
   const int32_t noteSize = int32_t(f.note.size());
-  put(16, &noteSize, 4);
+  put(12, &noteSize, 4);
   const int32_t labelBytes = f.labels.empty() ? 0 : int32_t(32 * (f.labels.size() + 1));
-  put(48, &labelBytes, 4);
+  put(44, &labelBytes, 4);
+  put(76, &points, 4);
   const char* mUnit = "m";
   put(216, mUnit, 1);
   put(220, mUnit, 1);
-  const int32_t all = layers > 0 ? layers : 0;
+  // The checksum makes the header's 192 words add up to 0.
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 384; i += 2) sum = uint16_t(sum + uint16_t(b[i] | b[i + 1] << 8));
+  const uint16_t check = uint16_t(-sum);
+  put(2, &check, 2);
   for (int32_t l = 0; l < all; ++l)
     for (int32_t r = 0; r < f.height; ++r)
       for (int32_t x = 0; x < f.width; ++x) {

@@ -29,6 +29,7 @@ struct File {
   int height = 5;
   std::string range = "2.000000E-9           1.500000E-9";
   std::string dir = "up";
+  bool noDir = false;  // no "SCAN_DIR" (damage)
   std::string date = "16.12.2015";
   std::string time = "11:39:44";
   std::vector<Row> rows{Row{}, Row{"Current", "A", "1.000E+0", "0.000E+0"}};
@@ -61,7 +62,7 @@ inline std::string Header(const File& f) {
   key("SCAN_PIXELS", "       " + std::to_string(f.width) + "       " + std::to_string(f.height));
   key("SCAN_RANGE", "           " + f.range);
   key("SCAN_ANGLE", "            1.351E+2");
-  key("SCAN_DIR", f.dir);
+  if (!f.noDir) key("SCAN_DIR", f.dir);
   key("BIAS", "            -5.000E-2");
   h += f.extraHeader;
   h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";

@@ -34,6 +34,10 @@ struct Channel {
   bool smallImageData = false;
   int32_t offsetShift = 0;  // moves "Data offset:" away from where the data are
   std::string zmagnify = "1.000000";
+  int lines = 0;  // the lines the channel holds ("Number of lines:"); 0: the scan's
+  // Damage: the section's "Samps/line:", "Number of lines:" and "Data
+  // length:" off by these from what the data hold.
+  int widthShift = 0, linesShift = 0, lengthShift = 0;
 };
 
 struct File {
@@ -55,6 +59,11 @@ struct File {
   int headerPad = 4096;       // the header length is a multiple of it
   int bytesPerPixel = 0;      // "Bytes/pixel:"; 0: by the version
   bool linesKey = true;       // false: no "\Lines:" (damage)
+  // The scan list's "Samps/line:" and "Lines:" when not the raster's (0: the raster's).
+  int listWidth = 0, listLines = 0;
+  // The scan's height of the sections' "Scan size: x y unit": below 0, as
+  // the raster's aspect gives it (square pixels); 0, the one side alone ("500 nm").
+  double scanSizeY = -1;
 };
 
 // A file-level sensitivity line for File::extraFileKeys: "@Sens. <name>: V <value> <unit>".
@@ -77,6 +86,7 @@ inline bool Wide(const File& f) {
   return std::stoi(f.version.substr(2, 4)) >= 900;
 }
 inline int Bytes(const File& f) { return f.bytesPerPixel ? f.bytesPerPixel : Wide(f) ? 4 : 2; }
+inline int Lines(const File& f, const Channel& ch) { return ch.lines ? ch.lines : f.height; }
 
 // The sample of channel c at column x of stored line r (line 0 is the
 // first in the file). Unique and rising along the file, so every pixel's
@@ -88,7 +98,6 @@ inline int32_t Sample(const File& f, int c, int x, int r) {
 
 inline std::string Header(const File& f, int32_t headerLength, std::vector<int32_t>* offsets) {
   const int bytes = Bytes(f);
-  const int32_t block = int32_t(f.width) * f.height * bytes;
   auto line = [](std::string s) { return "\\" + s + "\r\n"; };
   std::string h;
   h += line("*File list");
@@ -103,27 +112,31 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
   h += line("Operating mode: Image");
   h += line("AFM mode: Tapping");
   h += line("Scan size: " + std::to_string(f.scanSize) + " " + f.scanUnit);
-  h += line("Samps/line: " + std::to_string(f.width));
-  if (f.linesKey) h += line("Lines: " + std::to_string(f.height));
+  h += line("Samps/line: " + std::to_string(f.listWidth ? f.listWidth : f.width));
+  if (f.linesKey) h += line("Lines: " + std::to_string(f.listLines ? f.listLines : f.height));
   h += line("Capture prelines: 50");
   h += line("Rotate Ang.: " + f.rotate);
   h += line("Scan rate: 1.5");
   h += line(std::string("Frame direction: ") + (f.frameUp ? "Up" : "Down"));
   h += f.extraFileKeys;
+  int32_t off = headerLength;
   for (size_t c = 0; c < f.channels.size(); ++c) {
     const Channel& ch = f.channels[c];
-    const int32_t off = headerLength + int32_t(c) * block;
+    const int lines = Lines(f, ch);
+    const int32_t block = int32_t(f.width) * lines * bytes;
     if (offsets) offsets->push_back(off);
     h += f.imageList + "\r\n";
     h += line("Data offset: " + std::to_string(off + ch.offsetShift));
-    h += line("Data length: " + std::to_string(block));
+    h += line("Data length: " + std::to_string(block + ch.lengthShift));
     h += line("Bytes/pixel: " + std::to_string(bytes));
     h += line("Data type: " + ch.dataType);
     h += line("Note: " + ch.note);
-    h += line("Samps/line: " + std::to_string(f.width));
-    h += line("Number of lines: " + std::to_string(f.height));
-    h += line("Scan size: " + std::to_string(f.scanSize) + " " + std::to_string(f.scanSize * f.height / f.width) +
-              " " + f.scanUnit);
+    h += line("Samps/line: " + std::to_string(f.width + ch.widthShift));
+    h += line("Number of lines: " + std::to_string(lines + ch.linesShift));
+    const double sizeY = f.scanSizeY < 0 ? f.scanSize * lines / f.width : f.scanSizeY;
+    h += line("Scan size: " + std::to_string(f.scanSize) + (sizeY > 0 ? " " + std::to_string(sizeY) : "") + " " +
+              f.scanUnit);
+    off += block;
     h += line(std::string("@2:Image ") + (ch.smallImageData ? "data" : "Data") + ": S [" + ch.kind + "] \"" +
               ch.label + "\"");
     h += line("@Z magnify: C [2:Z scale] " + ch.zmagnify);
@@ -153,7 +166,7 @@ inline std::vector<uint8_t> Make(const File& f, std::vector<int32_t>* offsets = 
   out.resize(size_t(headerLength), 0);
   const int bytes = Bytes(f);
   for (size_t c = 0; c < f.channels.size(); ++c)
-    for (int r = 0; r < f.height; ++r)
+    for (int r = 0; r < Lines(f, f.channels[c]); ++r)
       for (int x = 0; x < f.width; ++x) {
         const uint32_t v = uint32_t(Sample(f, int(c), x, r));
         for (int b = 0; b < bytes; ++b) out.push_back(uint8_t(v >> (8 * b)));

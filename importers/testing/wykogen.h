@@ -38,6 +38,7 @@ struct File {
   std::vector<Entry> before = {Text("Date", "03/14/2003"), Text("Time", "10:22:41"), Real("Wavelength", 632.8f),
                                Int("Mult", 100), Real("Pixel_size", 0.002f), Real("Aspect", 1.0f),
                                Text("Title", "Step"), Text("Note", "polished")};
+  std::vector<Entry> after;  // entries after the array
   // Element c of stored line r.
   int16_t Value16(int c, int r) const { return int16_t(10 * r + 300 * c - 500); }
   float Value32(int c, int r) const { return 0.01f * float(r + 7 * c); }
@@ -57,6 +58,7 @@ inline Bytes Make(const File& f) {
       else bingen::Put16(a, a.size(), f.Value16(c, r));
     }
   all.push_back({f.arrayName, 3, a});
+  all.insert(all.end(), f.after.begin(), f.after.end());
   Bytes b(2, 0);
   b[0] = 1;
   auto entry = [&](size_t i, const std::string& name, int kind, int32_t size) {
