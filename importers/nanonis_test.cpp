@@ -11,6 +11,7 @@
 #include "fileio/info/getinfo.h"
 #include "generated/menuitems.h"
 #include "importers/testing/nanonisgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 #include "measure/results.h"
@@ -588,6 +589,53 @@ TEST_F(Nanonis, SpectrumFilesOpenNoImage) {
     EXPECT_EQ(alerts(), std::vector<std::string>{"The file \"" + std::string(name) +
                                                  "\" is a Nanonis spectroscopy file: it holds spectra, not an image."});
     Closeallimagesquietly();
+  }
+}
+
+// Reals that hold no finite value in the second channel (infinities, NaN,
+// a mix, the first or last sample, a line, nothing finite): black, counted,
+// named in one caution; the channel's finite samples keep the whole grey
+// range and their depth, and the first channel is untouched. Levelled on
+// load, an infinity is left out just as a NaN at its place is.
+TEST_F(Nanonis, SamplesThatAreNotFiniteAreMissingInTheirChannel) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    nanonisgen::File f;
+    f.width = 9;
+    f.height = 6;
+    f.wave = 3;
+    auto damaged = [&](bool asNaN) {
+      nanonisgen::File d = f;
+      d.edit = [&c, &d, asNaN](int k, int64_t i, double v) {
+        if (k != 2) return v;  // the forward current, the second image shown
+        const double w = c.value(i, d.width, d.height, v);
+        return asNaN && !std::isfinite(w) ? nonfinite::kNaN : w;
+      };
+      return d;
+    };
+    open("damaged.sxm", damaged(false), 3);
+    ASSERT_EQ(Npics, 2) << c.name;
+    const std::vector<std::string> said = alerts();
+    EXPECT_EQ(images()[0]->Missingsamples, 0) << c.name;
+    nonfinite::Expectimage(c, images()[1], f.width, f.height,
+                           [&](int64_t i) {
+                             const int x = int(i % f.width), r = int(i / f.width);
+                             return double(float((nanonisgen::Number(f, 2, x, r) + f.wave * std::sin(x * 0.05) *
+                                                                                      std::cos(r * 0.03)) *
+                                                 f.step));
+                           },
+                           said, c.name);
+    // The channel's title is not the file's name: the caution names the file too.
+    EXPECT_TRUE(readertest::Readertest::alerted("(file \"damaged.sxm\")")) << ::testing::PrintToString(said);
+    Closeallimagesquietly();
+    auto levelled = [&](bool asNaN) {
+      XYtiltCompensation = LineByLineFit = true;
+      open("levelled.sxm", damaged(asNaN), 3);
+      XYtiltCompensation = LineByLineFit = false;
+      const auto px = allpixels();
+      Closeallimagesquietly();
+      return px;
+    };
+    EXPECT_EQ(levelled(false), levelled(true)) << c.name << ", levelled on load";
   }
 }
 

@@ -31,6 +31,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "helptags/helptags.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/samplesdir.h"
 #include "platform/frontend/script.h"
@@ -189,6 +190,48 @@ TEST_F(Import, SixtyFourBitRealsWithoutAValueTakeNoPartInTheRange) {
   }
 }
 
+// Raw reals of either width that hold no finite value (infinities, NaN, a
+// mix, the first or last sample, a line, nothing finite): black, counted,
+// named in one caution; the finite samples keep the whole grey range and
+// their values. File > Rescale reads them again the same way, without a
+// second caution.
+TEST_F(Import, RawRealsThatAreNotFiniteAreMissing) {
+  const SInt32 w = 13, h = 9;
+  for (const SInt32 depth : {kDepth32, kDepth64Real})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      auto finite = [](SInt64 i) { return -7.25 + 0.5 * double(i); };
+      std::vector<UInt8> bytes;
+      for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+        const double v = c.value(i, w, h, finite(i));
+        const float f = float(v);
+        const UInt8* b = depth == kDepth32 ? reinterpret_cast<const UInt8*>(&f) : reinterpret_cast<const UInt8*>(&v);
+        bytes.insert(bytes.end(), b, b + (depth == kDepth32 ? 4 : 8));
+      }
+      Write("damaged.raw", bytes);
+      const std::string what = c.name + (depth == kDepth32 ? ", 32-bit" : ", 64-bit");
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = w;
+      ctx.ImportCustomHeight = h;
+      ctx.ImportCustomDepth = depth;
+      ctx.ORV32isReal = true;
+      readertest::gAlerts.clear();
+      readertest::Notealerts(3);
+      ASSERT_TRUE(Importfile(Spec("damaged.raw"), ctx)) << what;
+      drive::Headless().clear();
+      nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
+      const std::vector<UInt8> before(Info->PixelBase, Info->PixelBase + Info->ImageSize);
+      readertest::gAlerts.clear();
+      readertest::Notealerts(1);
+      Fileitem(12);  // Rescale
+      drive::Headless().clear();
+      EXPECT_EQ(std::vector<UInt8>(Info->PixelBase, Info->PixelBase + Info->ImageSize), before) << what;
+      EXPECT_EQ(Info->Missingsamples, nonfinite::Gone(c, w, h)) << what;
+      EXPECT_TRUE(readertest::gAlerts.empty()) << what << ": " << ::testing::PrintToString(readertest::gAlerts);
+      Closeallimagesquietly();
+    }
+}
+
 // A reader's import runs with the compensation settings; these tests want none.
 struct Nocompensation {
   bool tilt = XYtiltCompensation;
@@ -229,7 +272,7 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
       ctx.ImportCustomDepth = kDepth32;
       ctx.ORV32isReal = isReal;
       ctx.FormatCode = 9;  // a reader's import: compensation applies
-      // The value that is no number is a missing sample: a caution says so.
+      // The value that is no number (or infinite) is a missing sample: a caution says so.
       if (isReal) dialogdrive::ClickAlertItem(1);
       ASSERT_TRUE(Importfile(Spec(name), ctx));
       for (SInt32 y = 0; y < 10; ++y)
@@ -243,7 +286,7 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
     EXPECT_EQ(pixels[0], pixels[1]) << name;
     EXPECT_EQ(coefficients[0][0], coefficients[1][0]) << name;
     EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
-    if (name[0] != 'i') { EXPECT_NE(pixels[0][0], pixels[0][5]) << name; }
+    EXPECT_NE(pixels[0][0], pixels[0][5]) << name << ": the finite samples keep their levels";
   }
 }
 
