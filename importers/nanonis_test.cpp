@@ -10,6 +10,8 @@
 
 #include "fileio/info/getinfo.h"
 #include "generated/menuitems.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
 #include "importers/testing/nanonisgen.h"
 #include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
@@ -636,6 +638,45 @@ TEST_F(Nanonis, SamplesThatAreNotFiniteAreMissingInTheirChannel) {
       return px;
     };
     EXPECT_EQ(levelled(false), levelled(true)) << c.name << ", levelled on load";
+  }
+}
+
+// A scan of many channels stopped early, one of them with an infinite
+// sample, under a long name: its caution shows whole in its alert, the
+// images it has no room to name counted, the file named.
+TEST_F(Nanonis, TheCautionOfManyImagesShowsWholeInItsAlert) {
+  BackScanNanonis = true;
+  const struct Case {
+    std::string name, channel;  // the file's, and its channels' (and a number)
+  } cases[] = {{"s.sxm", "LI Demod"},
+               {"scan of the second week, sample twelve, tip B 0042.sxm", "LI Demod"},
+               {"MWMWM WMWMW MWMWM WMWMW MWMWM WMWMW MWMWM.sxm", "WMWMWMWMWMWM"}};  // of the widest letters
+  for (const Case& c : cases) {
+    nanonisgen::File f;
+    f.rows.clear();
+    for (int k = 1; k <= 8; ++k) f.rows.push_back(nanonisgen::Row{c.channel + std::to_string(k), "A"});
+    f.stopped = 2;
+    f.edit = [](int k, int64_t i, double v) { return k == 5 && i == 3 ? nonfinite::kInf : v; };
+    dialogdrive::Peek peek({2});  // the caution's text
+    drive::Script("peek\nalert click 1\n");
+    openBytes(c.name, nanonisgen::Make(f));
+    clearQueue();
+    ASSERT_EQ(Npics, 16) << c.name;
+    ASSERT_EQ(peek.seen.size(), 1u) << c.name;
+    const std::string t = peek.seen[0].texts[0];
+    EXPECT_TRUE(peek.seen[0].fit) << t;
+    EXPECT_TRUE(t.ends_with(" were not scanned, and some samples are infinite (file \"" + c.name +
+                            "\"). Such samples are shown black and left out of the scaling, levelling and measurements."))
+        << t;
+    // Every image is named, in order, or counted.
+    const size_t named = size_t(std::count(t.begin(), t.end(), '"')) / 2 - 1;
+    const size_t other = t.find(" other images were"), at = other != std::string::npos ? other : t.find(" images were");
+    ASSERT_NE(at, std::string::npos) << t;
+    EXPECT_EQ(named + std::stoul(t.substr(t.rfind(' ', at - 1) + 1)), 16u) << t;
+    std::string list;
+    for (size_t k = 0; k < named; ++k) list += (k ? ", \"" : "\"") + images()[k]->Title.str() + "\"";
+    EXPECT_TRUE(t.starts_with("2 lines of " + list + (named ? " and " : ""))) << t;
+    Closeallimagesquietly();
   }
 }
 

@@ -1215,14 +1215,12 @@ void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
     return k ? list + " and " + count : count;
   };
   // The alert holds 255 characters: the names are listed while the whole
-  // sentence fits, the rest counted, and a long file name is cut in its middle.
+  // sentence fits, the rest counted (with every name counted, the longest
+  // sentence and a file name of 63 characters take 252).
   const std::string fileName = Natostr(file.name).str();
-  const size_t room = 255;
   size_t k = names.size();
   std::string text = sentence(listOf(k), fileName);
-  while (text.size() > room && k > 0) text = sentence(listOf(--k), fileName);
-  for (size_t keep = fileName.size(); text.size() > room && keep > 8; --keep)
-    text = sentence(listOf(k), fileName.substr(0, keep / 2) + "\xC9" + fileName.substr(fileName.size() - (keep - keep / 2)));
+  while (text.size() > 255 && k > 0) text = sentence(listOf(--k), fileName);
   Putcaution(Str255(text));
 }
 

@@ -1069,6 +1069,37 @@ TEST_F(Import, TextMatrixAndXyzFiles) {
   EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
 }
 
+// Numbers in a text matrix or an XYZ file beyond the reals (1e999, an
+// infinity; text holds no other value that is not finite): black, counted,
+// named in one caution; the finite numbers keep the whole grey range.
+TEST_F(Import, TextNumbersBeyondTheRealsAreMissing) {
+  const SInt32 w = 7, h = 5;
+  for (bool xyz : {false, true})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      if (c.said != " are infinite") continue;  // no text number is NaN
+      auto finite = [](SInt64 i) { return 3.5 + 0.25 * double(i); };
+      const std::string name = xyz ? "damaged.xyz" : "damaged.txt";
+      {
+        std::ofstream f(Path(name), std::ios::binary);
+        for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+          const double v = c.value(i, w, h, finite(i));
+          const std::string number = std::isfinite(v) ? std::to_string(v) : v > 0 ? "1e999" : "-1e999";
+          if (xyz) f << i % w << " " << i / w << " " << number << "\r";
+          else f << number << (i % w == w - 1 ? "\r" : " ");
+        }
+      }
+      const std::string what = c.name + (xyz ? ", XYZ" : ", matrix");
+      readertest::gAlerts.clear();
+      readertest::Notealerts(3);
+      AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
+      Fileitem(4);
+      drive::Headless().clear();
+      ASSERT_EQ(Info->Title.str(), name) << what;
+      nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
+      Closeallimagesquietly();
+    }
+}
+
 // Text chosen in the Import dialog is read as text whatever the file's name
 // (an instrument's .sdf or .dat), with any line ends; a file without numbers
 // and a look-up table of the wrong size each get a message.

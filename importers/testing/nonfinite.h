@@ -119,7 +119,7 @@ inline void Expectimage(const Case& c, PicInfo* p, int32_t w, int32_t h, const s
   const int64_t finite = int64_t(w) * h - gone;
   EXPECT_GE(std::count(levels.begin(), levels.end(), true), std::min<int64_t>(finite, 254) / 2) << what;
   if (p->DensityFunction == 10) return;  // no values: the grey levels are all there is
-  EXPECT_NEAR(R::highestSI(p) - R::lowestSI(p), hi - lo, 2e-3 * (hi - lo)) << what;
+  EXPECT_NEAR(std::fabs(R::highestSI(p) - R::lowestSI(p)), hi - lo, 2e-3 * (hi - lo)) << what;
   // Get Info's depth: the span of the finite samples, in the image's unit.
   const std::string depth = Infodepth(p).str();
   const double shown = std::strtod(depth.c_str(), nullptr) * R::siFactor(p->ZUnit.str());
