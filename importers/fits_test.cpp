@@ -487,8 +487,8 @@ TEST_F(Fits, DefaultOpensKeepTheirPixels) {
 
 // Reals of either width that hold no finite value (infinities, NaN, a mix,
 // the first or last sample, a line, nothing finite): black, counted, named in
-// one caution; the finite samples keep the whole grey range and their depth,
-// in the straight-line table.
+// one caution; the finite samples keep the whole grey range and their depth
+// in the straight-line table, and their levels in the logarithmic one.
 TEST_F(Fits, SamplesThatAreNotFiniteAreMissing) {
   for (const int bitpix : {-32, -64})
     for (const nonfinite::Case& c : nonfinite::Cases()) {
@@ -505,6 +505,20 @@ TEST_F(Fits, SamplesThatAreNotFiniteAreMissing) {
                              [&](int64_t i) { return fitsgen::Stored(f, int(i % f.width), int(i / f.width)); }, gAlerts,
                              what);
       Closeallimagesquietly();
+      // In the logarithmic table an infinity is left out as a NaN at its place is.
+      auto logarithmic = [&](bool asNaN) {
+        fitsgen::File d = f;
+        d.edit = [&](int64_t i, double v) {
+          const double w = c.value(i, f.width, f.height, v);
+          return asNaN && !std::isfinite(w) ? nonfinite::kNaN : w;
+        };
+        save("log.fits", fitsgen::Make(d));
+        openPath(Path("log.fits"), 3);
+        const std::vector<UInt8> px = pixels(Info);
+        Closeallimagesquietly();
+        return px;
+      };
+      EXPECT_EQ(logarithmic(false), logarithmic(true)) << what << ", logarithmic";
     }
 }
 
