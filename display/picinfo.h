@@ -165,9 +165,10 @@ struct PicInfo {
   SInt32 RescaleLow = 0;
   SInt32 RescaleHigh = 0;
   // Samples of the file that hold no value (pixels kMissingpixel), and the
-  // lines that hold none: measurements leave them out.
+  // lines that hold none, of every slice of a stack: measurements leave them out.
   SInt64 Missingsamples = 0;
   SInt32 Missinglines = 0;
+  SInt64 Infinitesamples = 0;  // of the Missingsamples, those that were infinite
   // How the import made the pixels of raw data (RescaleLow and RescaleHigh
   // are the raw values that became pixel values 254 and 1).
   SInt32 RawDataOffset = 0;
@@ -177,6 +178,7 @@ struct PicInfo {
   std::vector<SInt64> RawSliceOffsets;  // where each slice lies, when not one after another
   bool RawDataDecoded = false;  // compressed TIFF strips, decoded again to rescale
   bool RawOffsetintegers = false;  // 32-bit integers taken from a base (Importcontext::Offsetintegers)
+  SInt16 RawDataReal = 0;          // 32-bit data: 1 reals, 2 the reals of a FITS file; 0 integers
   SInt32 FoundMin = 0;
   SInt32 FoundMax = 0;
   SInt32 PrevScaleMin = 0;

@@ -37,6 +37,7 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   dst->Changes = dst->FileNotNative = dst->InvertedImage = false;
   dst->Missingsamples = 0;
   dst->Missinglines = 0;
+  dst->Infinitesamples = 0;
   dst->ImportKind = 0;
   dst->SourceChannel = 0;
   if (src->RealData) dst->DensityFunction = 10;

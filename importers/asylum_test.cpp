@@ -4,6 +4,7 @@
 
 #include "fileio/info/getinfo.h"
 #include "importers/testing/asylumgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 
@@ -441,6 +442,26 @@ TEST_F(Asylum, TheForceCurveSampleOpensNoImage) {
   openPath(path, 2);
   EXPECT_EQ(Npics, 0);
   EXPECT_EQ(gAlerts, std::vector<std::string>{"No images loaded from file \"asylum_forcecurve.ibw\"."});
+}
+
+// Reals that hold no finite value in the second layer (infinities, NaN, a
+// mix, the first or last sample, a line, nothing finite): black, counted,
+// named in one caution; the layer's finite samples keep the whole grey range
+// and their depth, and the other layers are untouched.
+TEST_F(Asylum, SamplesThatAreNotFiniteAreMissingInTheirLayer) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    asygen::File f;
+    f.width = 10;
+    f.height = 7;
+    f.edit = [&](int l, int64_t i, double v) { return l == 1 ? c.value(i, f.width, f.height, v) : v; };
+    openBytes("damaged.ibw", asygen::Make(f), 3);
+    ASSERT_EQ(Npics, 3) << c.name;
+    EXPECT_EQ(images()[0]->Missingsamples + images()[2]->Missingsamples, 0) << c.name;
+    nonfinite::Expectimage(c, images()[1], f.width, f.height,
+                           [&](int64_t i) { return double(asygen::Sample(f, 1, int(i % f.width), int(i / f.width))); },
+                           alerts(), c.name);
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

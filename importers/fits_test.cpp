@@ -7,6 +7,7 @@
 #include "display/stackinfo.h"
 #include "importers/fits.h"
 #include "importers/testing/fitsgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 #include "measure/resultstext.h"
@@ -482,6 +483,43 @@ TEST_F(Fits, DefaultOpensKeepTheirPixels) {
     EXPECT_EQ(hash(Info), s.pixels) << s.name << std::hex << " 0x" << hash(Info);
     Closeallimagesquietly();
   }
+}
+
+// Reals of either width that hold no finite value (infinities, NaN, a mix,
+// the first or last sample, a line, nothing finite): black, counted, named in
+// one caution; the finite samples keep the whole grey range and their depth
+// in the straight-line table, and their levels in the logarithmic one.
+TEST_F(Fits, SamplesThatAreNotFiniteAreMissing) {
+  for (const int bitpix : {-32, -64})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      fitsgen::File f;
+      f.bitpix = bitpix;
+      f.width = 12;
+      f.height = 9;
+      f.edit = [&](int64_t i, double v) { return c.value(i, f.width, f.height, v); };
+      save("damaged.fits", fitsgen::Make(f));
+      const std::string what = c.name + " " + std::to_string(bitpix);
+      openLinear(Path("damaged.fits"), 3);
+      ASSERT_EQ(Npics, 1) << what;
+      nonfinite::Expectimage(c, Info, f.width, f.height,
+                             [&](int64_t i) { return fitsgen::Stored(f, int(i % f.width), int(i / f.width)); }, gAlerts,
+                             what);
+      Closeallimagesquietly();
+      // In the logarithmic table an infinity is left out as a NaN at its place is.
+      auto logarithmic = [&](bool asNaN) {
+        fitsgen::File d = f;
+        d.edit = [&](int64_t i, double v) {
+          const double w = c.value(i, f.width, f.height, v);
+          return asNaN && !std::isfinite(w) ? nonfinite::kNaN : w;
+        };
+        save("log.fits", fitsgen::Make(d));
+        openPath(Path("log.fits"), 3);
+        const std::vector<UInt8> px = pixels(Info);
+        Closeallimagesquietly();
+        return px;
+      };
+      EXPECT_EQ(logarithmic(false), logarithmic(true)) << what << ", logarithmic";
+    }
 }
 
 }  // namespace

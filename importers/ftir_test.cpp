@@ -13,6 +13,7 @@
 #include "display/selections.h"
 #include "importers/testing/picturegen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/nonfinite.h"
 #include "plots/plotframe.h"
 #include "plots/plotwindow.h"
 #include "shell/testing/start.h"
@@ -167,6 +168,27 @@ TEST_F(Ftir, BrowsingAndDamage) {
   openBytes("short.dat", b, 1);
   EXPECT_EQ(Npics, 0);
   EXPECT_TRUE(alerted("File \"short.dat\" is damaged or not in the expected format."));
+}
+
+// Reals that hold no finite value (infinities, NaN, a mix, the first or last
+// sample, a line, nothing finite) in the second plane of a cube: black,
+// counted, named in one caution for the stack; the plane's finite samples
+// keep the whole grey range.
+TEST_F(Ftir, SamplesThatAreNotFiniteAreMissing) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    const int w = 9, h = 7;
+    bingen::Save(Path("damaged.bsp"), picturegen::Ftirmetadata("4000", "1000"));
+    openBytes("damaged.dat",
+              picturegen::Ftircube(w, h, 3, [&](int k, int64_t i, double v) { return k == 2 ? c.value(i, w, h, v) : v; }),
+              3);
+    ASSERT_EQ(Npics, 1) << c.name;
+    PicInfo* p = Info;
+    ASSERT_NE(p->StackInfo, nullptr) << c.name;
+    Resettosliceblind(2);
+    nonfinite::Expectimage(
+        c, p, w, h, [&](int64_t i) { return double(picturegen::Ftirvalue(int(i % w), int(i / w), 2)); }, gAlerts, c.name);
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "fileio/info/getinfo.h"
 #include "importers/testing/hysitrongen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 
 namespace {
@@ -61,6 +62,25 @@ TEST_F(Hysitron, RefusedFilesGetTheirMessageAndNoWindow) {
   openBytes("bad.bcrf", farBytes, 2);
   EXPECT_EQ(Npics, 0);
   EXPECT_TRUE(alerted("File \"bad.bcrf\" is damaged or not in the expected format."));
+}
+
+// Reals that hold no finite value (infinities, NaN, a mix, the first or last
+// sample, a line, nothing finite): black, counted, named in one caution; the
+// finite samples keep the whole grey range and their heights.
+TEST_F(Hysitron, SamplesThatAreNotFiniteAreMissing) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    hysgen::File f;
+    f.width = 10;
+    f.height = 7;
+    f.edit = [&](int64_t i, double v) { return c.value(i, f.width, f.height, v); };
+    openBytes("damaged.bcrf", hysgen::Make(f), 3);
+    ASSERT_EQ(Npics, 1) << c.name;
+    nonfinite::Expectimage(
+        c, Info, f.width, f.height,
+        [&](int64_t i) { return hysgen::Sample(f, int(i % f.width), int(i / f.width)) * f.bit2nm * 1e-9; }, gAlerts,
+        c.name);
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fileio/open/channels.h"
 #include "fileio/testing/fixture.h"
 #include "importers/testing/jpkgen.h"
+#include "importers/testing/nonfinite.h"
 #include "measure/calibration.h"
 #include "fileio/import/compensation.h"
 #include "state/settings.h"
@@ -244,6 +245,32 @@ TEST_F(Jpk, TheSampleOpensWithThePeersSizesUnitsAndRanges) {
     const double a = si(p, Cvalue[254]), b = si(p, Cvalue[1]);
     EXPECT_NEAR(std::min(a, b), want[i].lowest, 0.01 * span) << i;
     EXPECT_NEAR(std::max(a, b), want[i].highest, 0.01 * span) << i;
+  }
+}
+
+// Channels of reals that hold no finite value (infinities, NaN, a mix, the
+// first or last sample, a line, nothing finite), in the second channel:
+// black, counted, named in one caution; its finite samples keep the whole
+// grey range and their heights, and the first channel is untouched.
+TEST_F(Jpk, RealsThatAreNotFiniteAreMissingInTheirChannel) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    jpkgen::File f;
+    f.channels[0].real = true;
+    jpkgen::Channel second = f.channels[0];
+    second.name = "measuredHeight";
+    f.channels.push_back(second);
+    f.edit = [&](int ch, int64_t i, double v) { return ch == 1 ? c.value(i, f.width, f.height, v) : v; };
+    gAlerts.clear();
+    Notealerts(3);
+    open("damaged.jpk", jpkgen::Make(f));
+    clearQueue();
+    ASSERT_EQ(Npics, 2) << c.name;
+    EXPECT_EQ(images()[0]->Missingsamples, 0) << c.name;
+    nonfinite::Expectimage(
+        c, images()[1], f.width, f.height,
+        [&](int64_t i) { return double(float(jpkgen::Sample(f, 1, int(i % f.width), int(i / f.width)))) * 1e-12; },
+        gAlerts, c.name);
+    Closeallimagesquietly();
   }
 }
 

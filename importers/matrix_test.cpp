@@ -15,6 +15,7 @@
 #include "shell/menubar.h"
 #include "state/settings.h"
 #include "importers/testing/matrixgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 #include "measure/calibration.h"
@@ -416,6 +417,25 @@ TEST_F(Matrix, TheSampleOpensWithItsParameterFilesScales) {
     Generatevalues();
     EXPECT_NEAR(Cvalue[hi], peer[i][0], 0.012) << p->Title.str();
     EXPECT_NEAR(Cvalue[lo], peer[i][1], 0.012) << p->Title.str();
+  }
+}
+
+// Reals (the layout without tags) that hold no finite value in the forward
+// image (infinities, NaN, a mix, the first or last sample, a line, nothing
+// finite): black, counted, named in one caution; its finite samples keep the
+// whole grey range, and the backward image is untouched.
+TEST_F(Matrix, RealsThatAreNotFiniteAreMissing) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    mtrxgen::File f;
+    f.tagged = false;
+    f.edit = [&](int64_t i, double v) { return c.value(i, f.points, f.points, v); };
+    open("damaged.Z_mtrx", f, 4);
+    ASSERT_EQ(Npics, 2) << c.name;
+    EXPECT_EQ(images()[1]->Missingsamples, 0) << c.name;
+    nonfinite::Expectimage(
+        c, images()[0], f.points, f.points,
+        [&](int64_t i) { return double(float(mtrxgen::Forward(f, int(i % f.points), int(i / f.points)) - f.base)); },
+        gAlerts, c.name);
   }
 }
 

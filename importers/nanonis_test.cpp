@@ -10,7 +10,10 @@
 
 #include "fileio/info/getinfo.h"
 #include "generated/menuitems.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/testing/driver.h"
 #include "importers/testing/nanonisgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 #include "measure/results.h"
@@ -631,6 +634,92 @@ TEST_F(Nanonis, SpectrumFilesOpenNoImage) {
     EXPECT_EQ(Npics, 0) << name;
     EXPECT_EQ(alerts(), std::vector<std::string>{"The file \"" + std::string(name) +
                                                  "\" is a Nanonis spectroscopy file: it holds spectra, not an image."});
+    Closeallimagesquietly();
+  }
+}
+
+// Reals that hold no finite value in the second channel (infinities, NaN,
+// a mix, the first or last sample, a line, nothing finite): black, counted,
+// named in one caution; the channel's finite samples keep the whole grey
+// range and their depth, and the first channel is untouched. Levelled on
+// load, an infinity is left out just as a NaN at its place is.
+TEST_F(Nanonis, SamplesThatAreNotFiniteAreMissingInTheirChannel) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    nanonisgen::File f;
+    f.width = 9;
+    f.height = 6;
+    f.wave = 3;
+    auto damaged = [&](bool asNaN) {
+      nanonisgen::File d = f;
+      d.edit = [&c, &d, asNaN](int k, int64_t i, double v) {
+        if (k != 2) return v;  // the forward current, the second image shown
+        const double w = c.value(i, d.width, d.height, v);
+        return asNaN && !std::isfinite(w) ? nonfinite::kNaN : w;
+      };
+      return d;
+    };
+    open("damaged.sxm", damaged(false), 3);
+    ASSERT_EQ(Npics, 2) << c.name;
+    const std::vector<std::string> said = alerts();
+    EXPECT_EQ(images()[0]->Missingsamples, 0) << c.name;
+    nonfinite::Expectimage(c, images()[1], f.width, f.height,
+                           [&](int64_t i) {
+                             const int x = int(i % f.width), r = int(i / f.width);
+                             return double(float((nanonisgen::Number(f, 2, x, r) + f.wave * std::sin(x * 0.05) *
+                                                                                      std::cos(r * 0.03)) *
+                                                 f.step));
+                           },
+                           said, c.name);
+    // The channel's title is not the file's name: the caution names the file too.
+    EXPECT_TRUE(readertest::Readertest::alerted("(file \"damaged.sxm\")")) << ::testing::PrintToString(said);
+    Closeallimagesquietly();
+    auto levelled = [&](bool asNaN) {
+      XYtiltCompensation = LineByLineFit = true;
+      open("levelled.sxm", damaged(asNaN), 3);
+      XYtiltCompensation = LineByLineFit = false;
+      const auto px = allpixels();
+      Closeallimagesquietly();
+      return px;
+    };
+    EXPECT_EQ(levelled(false), levelled(true)) << c.name << ", levelled on load";
+  }
+}
+
+// A scan of many channels stopped early, one of them with an infinite
+// sample, under a long name: its caution shows whole in its alert, the
+// images it has no room to name counted, the file named.
+TEST_F(Nanonis, TheCautionOfManyImagesShowsWholeInItsAlert) {
+  BackScanNanonis = true;
+  const struct Case {
+    std::string name, channel;  // the file's, and its channels' (and a number)
+  } cases[] = {{"s.sxm", "LI Demod"},
+               {"scan of the second week, sample twelve, tip B 0042.sxm", "LI Demod"},
+               {"MWMWM WMWMW MWMWM WMWMW MWMWM WMWMW MWMWM.sxm", "WMWMWMWMWMWM"}};  // of the widest letters
+  for (const Case& c : cases) {
+    nanonisgen::File f;
+    f.rows.clear();
+    for (int k = 1; k <= 8; ++k) f.rows.push_back(nanonisgen::Row{c.channel + std::to_string(k), "A"});
+    f.stopped = 2;
+    f.edit = [](int k, int64_t i, double v) { return k == 5 && i == 3 ? nonfinite::kInf : v; };
+    dialogdrive::Peek peek({2});  // the caution's text
+    drive::Script("peek\nalert click 1\n");
+    openBytes(c.name, nanonisgen::Make(f));
+    clearQueue();
+    ASSERT_EQ(Npics, 16) << c.name;
+    ASSERT_EQ(peek.seen.size(), 1u) << c.name;
+    const std::string t = peek.seen[0].texts[0];
+    EXPECT_TRUE(peek.seen[0].fit) << t;
+    EXPECT_TRUE(t.ends_with(" were not scanned, and some samples are infinite (file \"" + c.name +
+                            "\"). Such samples are shown black and left out of the scaling, levelling and measurements."))
+        << t;
+    // Every image is named, in order, or counted.
+    const size_t named = size_t(std::count(t.begin(), t.end(), '"')) / 2 - 1;
+    const size_t other = t.find(" other images were"), at = other != std::string::npos ? other : t.find(" images were");
+    ASSERT_NE(at, std::string::npos) << t;
+    EXPECT_EQ(named + std::stoul(t.substr(t.rfind(' ', at - 1) + 1)), 16u) << t;
+    std::string list;
+    for (size_t k = 0; k < named; ++k) list += (k ? ", \"" : "\"") + images()[k]->Title.str() + "\"";
+    EXPECT_TRUE(t.starts_with("2 lines of " + list + (named ? " and " : ""))) << t;
     Closeallimagesquietly();
   }
 }

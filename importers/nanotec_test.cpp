@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "importers/testing/nanotecgen.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 
@@ -205,6 +206,31 @@ TEST_F(Nanotec, TheSamplesOpenWithThePeersSizesAndSpans) {
     EXPECT_EQ(p->Instrument.ImageData.str(), "Topography") << w.name;
     const double s = w.high - w.low;
     EXPECT_NEAR((highestSI(p) - lowestSI(p)) * 1e9, s, s * 1e-4) << w.name;
+    Closeallimagesquietly();
+  }
+}
+
+// Reals that hold no finite value (infinities, NaN, a mix, the first or last
+// sample, a line, nothing finite): black, counted, named in one caution; the
+// finite samples keep the whole grey range, and the Z amplitude is their span.
+TEST_F(Nanotec, SamplesThatAreNotFiniteAreMissing) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    nanotecgen::File f;
+    f.real = true;
+    f.edit = [&](int64_t i, double v) { return c.value(i, f.width, f.height, v); };
+    openBytes("damaged.top", nanotecgen::Make(f), 3);
+    ASSERT_EQ(Npics, 1) << c.name;
+    // The amplitude, 18.8851 nm, spans the samples that hold a finite value.
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int64_t i = 0; i < f.width * f.height; ++i)
+      if (std::isfinite(c.value(i, f.width, f.height, 0.5))) {
+        lo = std::min(lo, nanotecgen::Sample(f, int(i % f.width), int(i / f.width)));
+        hi = std::max(hi, nanotecgen::Sample(f, int(i % f.width), int(i / f.width)));
+      }
+    nonfinite::Expectimage(
+        c, Info, f.width, f.height,
+        [&](int64_t i) { return nanotecgen::Sample(f, int(i % f.width), int(i / f.width)) * 18.8851e-9 / (hi - lo); },
+        alerts(), c.name);
     Closeallimagesquietly();
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "importers/planetary.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/planetarygen.h"
 #include "importers/testing/readertest.h"
 
@@ -317,6 +318,30 @@ TEST_F(Planetary, SamplesOpenWithTheirPeersSizes) {
     EXPECT_EQ(Info->ImageHeight, c.height) << c.name;
     Closeallimagesquietly();
   }
+}
+
+// VICAR reals of either width and byte order that hold no finite value
+// (infinities, NaN, a mix, the first or last sample, a line, nothing
+// finite): black, counted, named in one caution; the finite samples keep the
+// whole grey range.
+TEST_F(Planetary, VicarRealsThatAreNotFiniteAreMissing) {
+  for (const char* format : {"REAL", "DOUB"})
+    for (const char* order : {"LOW", "HIGH"})
+      for (const nonfinite::Case& c : nonfinite::Cases()) {
+        planetarygen::Vicar v;
+        v.width = 9;
+        v.height = 7;
+        v.format = format;
+        v.intfmt = order;
+        v.edit = [&](int64_t i, double s) { return c.value(i, v.width, v.height, s); };
+        const std::string what = c.name + ", " + format + " " + order;
+        openBytes("damaged.vic", planetarygen::Make(v), 3);
+        ASSERT_EQ(Npics, 1) << what << ": " << first();
+        nonfinite::Expectimage(c, Info, v.width, v.height,
+                               [&](int64_t i) { return double(planetarygen::Sample(v.width, int(i % v.width), int(i / v.width))); },
+                               gAlerts, what);
+        Closeallimagesquietly();
+      }
 }
 
 }  // namespace

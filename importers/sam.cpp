@@ -181,6 +181,7 @@ bool opensamfile(const FSSpec& spec, const Samheader& g, bool enhanced, SInt16 d
   PicInfo* p = Info;
   p->RawDataOffset = g.offset;
   p->RawDataDepth = kDepth32;
+  p->RawDataReal = 0;  // integers
   p->SourceFile = spec;
   p->FileNotNative = false;
   p->Revertable = false;

@@ -2,6 +2,7 @@
 
 #include "fileio/info/getinfo.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/spmlabgen.h"
 
 namespace {
@@ -92,6 +93,23 @@ TEST_F(Spmlab, RefusedFilesSayWhyAndMakeNoWindow) {
   openBytes("bad.spm", cut, 1);
   EXPECT_EQ(Npics, 0);
   EXPECT_TRUE(alerted("File \"bad.spm\" is damaged or not in the expected format.")) << first();
+}
+
+// Reals that hold no finite value (infinities, NaN, a mix, the first or last
+// sample, a line, nothing finite): black, counted, named in one caution; the
+// finite samples keep the whole grey range and their heights.
+TEST_F(Spmlab, SamplesThatAreNotFiniteAreMissing) {
+  for (const nonfinite::Case& c : nonfinite::Cases()) {
+    spmlabgen::File f;
+    f.edit = [&](int64_t i, double v) { return c.value(i, f.width, f.height, v); };
+    openBytes("damaged.spm", spmlabgen::Make(f), 3);
+    ASSERT_EQ(Npics, 1) << c.name << ": " << first();
+    nonfinite::Expectimage(
+        c, Info, f.width, f.height,
+        [&](int64_t i) { return spmlabgen::Sample(f, int(i % f.width), int(i / f.width)) * f.transfer * 1e-6; },
+        gAlerts, c.name);
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ bool Openubmimage() {
   PicInfo* p = Info;
   p->RawDataOffset = kHeader;
   p->RawDataDepth = kDepth32;
+  p->RawDataReal = 0;  // integers
   p->SourceFile = FileSpec;
   p->FileNotNative = false;
   Removedensitycalibration();

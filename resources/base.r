@@ -8,10 +8,12 @@ resource 'DITL' 300 {
   static  16  20 104 404 "^0" disabled
 }
 
-resource 'ALRT' 305 { bounds 0 0 150 420  items 305  stages 0x4444  position alertPositionMainScreen }
+# A caution's text may be as long as a text can be (255 characters): its
+# item holds eight lines of the system font.
+resource 'ALRT' 305 { bounds 0 0 182 420  items 305  stages 0x4444  position alertPositionMainScreen }
 resource 'DITL' 305 {
-  button 116 334 136 404 "OK"
-  static  16  20 104 404 "^0" disabled
+  button 148 334 168 404 "OK"
+  static  16  20 136 404 "^0" disabled
 }
 
 # The message (^0, the last item) ends "... produced by:", and the makers

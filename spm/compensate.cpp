@@ -146,6 +146,7 @@ void reimportcompensated(PicInfo* p) {
   p->DataRange = q->DataRange;
   p->Missingsamples = q->Missingsamples;
   p->Missinglines = q->Missinglines;
+  p->Infinitesamples = q->Infinitesamples;
   // A channel read alone may be titled as a file of one image is: the
   // image keeps its own title, with the suffix of the new levelling.
   if (alone) {

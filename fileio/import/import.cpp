@@ -147,8 +147,12 @@ struct Decoded {
   Rawvalues t;
   double unitsPerValue = 1;
   double valueBase = 0;  // the file's value of scaled unit 0 (32-bit integers from a base)
-  // Some samples hold kMissingraw (reals that are no number).
+  // Some samples hold kMissingraw (reals that are no number or infinite).
   bool holes = false;
+  // Of those, the infinite samples, and the lines that hold no finite
+  // sample but an infinite one (lines the scan did reach).
+  SInt64 infinite = 0;
+  SInt32 infiniteLines = 0;
   // The extremes of every slice of a 32-bit integer stack, which its
   // slices' scales then share (when common).
   bool common = false;
@@ -311,7 +315,8 @@ void eachValue(SInt64 n, F body) {
 struct Plan32 {
   const UInt8* b = nullptr;
   bool swap = false, real = false, fits = false;
-  bool nan = false;  // some reals are no number: samples without a value
+  bool missing = false;   // some reals are no number or infinite: samples without a value
+  bool infinite = false;  // some of them are infinite
   double scale = 1;  // reals to integers
   double s = 1;      // integers to scaled units
   SInt32 ilo = 0, ihi = 0;  // extremes of the integers
@@ -387,11 +392,13 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       all.pinf |= q.pinf;
       all.ninf |= q.ninf;
     }
-    // The range the scale is chosen from counts infinities as nothing;
-    // samples that are no number hold no value and take no part in it.
-    p.nan = all.nan;
-    const bool other = all.pinf || all.ninf || !(all.lo <= all.hi);
-    const double lo = other ? std::min(all.lo, 0.0) : all.lo, hi = other ? std::max(all.hi, 0.0) : all.hi;
+    // Reals that are no number or infinite hold no value the image can
+    // show: they take no part in the range, which the finite ones make
+    // (0 when there are none).
+    p.missing = all.nan || all.pinf || all.ninf;
+    p.infinite = all.pinf || all.ninf;
+    const bool none = !(all.lo <= all.hi);
+    const double lo = none ? 0.0 : all.lo, hi = none ? 0.0 : all.hi;
     double scale = ctx.FITS32isReal ? 10 : 1e14;
     if (!ctx.FITS32isReal) {
       for (int k = 0; k < 11; ++k) {
@@ -420,9 +427,7 @@ Plan32 plan32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
       take(Roundaway(all.lo * scale));
       take(Roundaway(all.hi * scale));
     }
-    if (!(all.lo <= all.hi) && !all.pinf && !all.ninf) take(0);  // no value at all
-    if (all.pinf) take(Roundaway(HUGE_VAL));
-    if (all.ninf) take(Roundaway(-HUGE_VAL));
+    if (none) take(0);  // no value at all
   } else if (d.common) {
     ilo = d.commonLo;
     ihi = d.commonHi;
@@ -511,6 +516,32 @@ void scaled32(Integer32<Real, Swap> integer, double s, SInt64 first, SInt64 last
   for (; i < last; ++i) t[i] = Roundaway((double(integer(i)) - base) * s);
 }
 
+// The infinite samples of a decoded slice whose samples without a value are
+// marked (isinf(i): sample i is infinite), and its lines that hold no
+// finite sample but an infinite one.
+template <typename F>
+void countInfinite(Decoded& d, SInt32 w, SInt32 h, F isinf) {
+  const SInt32 workers = Parallelworkers(SInt64(w) * h, kImportgrain);
+  std::vector<SInt64> samples(size_t(workers), 0), lines(size_t(workers), 0);
+  const SInt32* t = d.t.data();
+  Parallelfor(h, workers, [&](SInt64 first, SInt64 last, SInt32 k) {
+    for (SInt64 y = first; y < last; ++y) {
+      SInt64 inf = 0;
+      bool held = false;
+      for (SInt64 i = y * w; i < (y + 1) * w; ++i) {
+        inf += isinf(i) ? 1 : 0;
+        held = held || t[i] != kMissingraw;
+      }
+      samples[size_t(k)] += inf;
+      lines[size_t(k)] += !held && inf > 0;
+    }
+  });
+  for (size_t k = 0; k < samples.size(); ++k) {
+    d.infinite += samples[k];
+    d.infiniteLines += SInt32(lines[k]);
+  }
+}
+
 bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const SInt64 n = SInt64(ctx.ImportCustomWidth) * ctx.ImportCustomHeight;
   const Plan32 p = plan32(bytes, ctx, d);
@@ -523,12 +554,14 @@ bool decode32(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
         scaled32(integer, s, first, last, t, p.base);
     });
   });
-  if (p.nan) {
+  if (p.missing) {
     d.holes = true;
     eachValue(n, [&](SInt64 i) {
-      UInt32 u = loadValue<UInt32>(p.b + 4 * i, p.swap);
-      if ((u & 0x7F800000u) == 0x7F800000u && (u & 0x007FFFFFu) != 0) t[i] = kMissingraw;
+      if ((loadValue<UInt32>(p.b + 4 * i, p.swap) & 0x7F800000u) == 0x7F800000u) t[i] = kMissingraw;
     });
+    if (p.infinite)
+      countInfinite(d, ctx.ImportCustomWidth, ctx.ImportCustomHeight,
+                    [&](SInt64 i) { return (loadValue<UInt32>(p.b + 4 * i, p.swap) & 0x7FFFFFFFu) == 0x7F800000u; });
   }
   return true;
 }
@@ -538,17 +571,17 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   const UInt8* b = bytes.data();
   const bool swap = ctx.ImportSwapBytes;
   auto value = [&](SInt64 i) { return loadValue<double>(b + 8 * i, swap); };
-  // Reals that are no number hold no value: they take no part in the range.
-  // One pass gives the least value, a missing one counting as the greatest;
-  // only when the greatest is that (a gap, or a value beyond the integers)
-  // do further passes tell gaps apart and find the greatest real value.
+  // Reals that are no number or infinite hold no value: they take no part
+  // in the range. One pass gives the least value, a missing one counting as
+  // the greatest; only when the greatest is that do further passes find the
+  // greatest real value.
   auto integer = [&](SInt64 i, SInt64 nan) {
     const double v = value(i);
-    return std::isnan(v) ? nan : SInt64(Roundaway(double(float(v))));
+    return !std::isfinite(v) ? nan : SInt64(Roundaway(double(float(v))));
   };
   auto [lo, hi] = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MAX); });
   if (n > 0 && hi == INT64_MAX) {
-    d.holes = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(std::isnan(value(i))); }).second != 0;
+    d.holes = extremes<SInt64>(n, 0, 0, [&](SInt64 i) { return SInt64(!std::isfinite(value(i))); }).second != 0;
     if (d.holes) {
       hi = extremes<SInt64>(n, INT64_MAX, INT64_MIN, [&](SInt64 i) { return integer(i, INT64_MIN); }).second;
       if (lo > hi) lo = hi = 0;  // no value at all
@@ -571,8 +604,10 @@ bool decode64(const Rawbytes& bytes, const Importcontext& ctx, Decoded& d) {
   SInt32* t = d.t.data();
   eachValue(n, [&](SInt64 i) {
     const double v = value(i);
-    t[i] = std::isnan(v) ? kMissingraw : Roundaway(v * s);
+    t[i] = !std::isfinite(v) ? kMissingraw : Roundaway(v * s);
   });
+  if (d.holes)
+    countInfinite(d, ctx.ImportCustomWidth, ctx.ImportCustomHeight, [&](SInt64 i) { return std::isinf(value(i)); });
   d.unitsPerValue = s;
   return true;
 }
@@ -637,13 +672,8 @@ void rangeMessages(PicInfo* p, const Scaleresult& r) {
   }
   // Detail lines: the log window shows 55 characters of each.
   Logclippedpixels(r.clipped);
-  // Samples without a value: said once for the image, not when it is
-  // rescaled or read again to be levelled.
-  if (r.missing > 0 && !Doingrescale && !RereadingFile) {
-    if (Gatheringnarrowranges) Missingsampleimages.push_back(p);
-    else Cautionmissingsamples({p});
-  }
-  if (r.narrowRange) {
+  // An image of nothing but such samples has no range to be narrow.
+  if (r.narrowRange && r.missing < SInt64(p->ImageWidth) * p->ImageHeight) {
     showRange();
     if (Gatheringnarrowranges) {
       Narrowrangeimages.push_back(p);
@@ -714,6 +744,7 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
   p->ZOffsetValue = r.ScaleMax - r.ScaleMin;
   p->Missingsamples = r.missing;
   p->Missinglines = r.missingLines;
+  p->Infinitesamples = r.infinite;
   rangeMessages(p, r);
   if (job.lineFit) Notelinefitrows(r.unfittedRows, job.height);
   if (job.point3) logSurfacenormal(r);
@@ -723,7 +754,11 @@ void record(PicInfo* p, const Scaleresult& r, const Scalejob& job) {
 void scaleInto(Decoded& d, Scalejob job, PicInfo* p, UInt8* base, SInt32 fixedMin, SInt32 fixedMax) {
   job.scaleMin = fixedMin;
   job.scaleMax = fixedMax;
-  record(p, Scaleslice(d.t, job, base, p->RowBytes), job);
+  Scaleresult r = Scaleslice(d.t, job, base, p->RowBytes);
+  // Lines of infinities were scanned: only lines that are no number at all were not.
+  r.infinite = d.infinite;
+  r.missingLines = std::max<SInt32>(0, r.missingLines - d.infiniteLines);
+  record(p, r, job);
 }
 
 // The straight line from pixel values back to the data: pixel 1 is
@@ -773,7 +808,7 @@ void scaleBytes(Rawbytes& bytes, const Importcontext& ctx, Wide kind, PicInfo* p
     // No compensation: the values go straight from the bytes into the
     // pixels, unless some samples hold no value.
     const Plan32 plan = plan32(bytes, ctx, d);
-    if (!plan.nan) {
+    if (!plan.missing) {
       Updateprogressbar(2, 3);
       job.scaleMin = fixedMin;
       job.scaleMax = fixedMax;
@@ -889,6 +924,7 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   p->RawDataDepth = ctx.ImportCustomDepth;
   p->RawDataDecoded = decode;
   p->RawOffsetintegers = ctx.Offsetintegers;
+  p->RawDataReal = kind != Wide::Bits32 ? 0 : ctx.FITS32isReal ? 2 : ctx.ORV32isReal ? 1 : 0;
   p->SourceFile = spec;
   p->OrvFormat = ctx.FormatCode;
   p->FoundMin = p->FoundMax = p->RescaleLow = p->RescaleHigh = 0;
@@ -1067,6 +1103,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   ctx.UnitsPerValue = d.unitsPerValue;
   ctx.ValueBase = d.valueBase;
   calibrate(p, ctx, d.unitsPerValue);
+  // Samples without a value, of every slice.
+  SInt64 missing = p->Missingsamples, infinite = p->Infinitesamples;
+  SInt32 missingLines = p->Missinglines;
 
   // Further slices: of 12- and 16-bit data each scaled by its own range,
   // of 32-bit integers by the range they share.
@@ -1082,6 +1121,9 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
           ds.commonLo = d.commonLo;
           ds.commonHi = d.commonHi;
           if (!loadSlice(s, reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[s]), ds)) break;
+          missing += p->Missingsamples;
+          infinite += p->Infinitesamples;
+          missingLines += p->Missinglines;
         } catch (const std::bad_alloc&) {
           Puterror(Str255("Not enough memory to open all ") + Long2str(wanted) + Str255(" slices in the stack."));
           break;
@@ -1101,6 +1143,15 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
     }
   }
   releaseScratch();
+  p->Missingsamples = missing;
+  p->Infinitesamples = infinite;
+  p->Missinglines = missingLines;
+  // Said once for the image (a stack: for all its slices), not when it is
+  // read again to be levelled.
+  if (missing > 0 && !RereadingFile) {
+    if (Gatheringnarrowranges) Missingsampleimages.push_back(p);
+    else Cautionmissingsamples({p});
+  }
   if (p->ImageSize > Undobufsize) Putwarning();
   p->Revertable = false;
   p->Changes = false;
@@ -1113,38 +1164,65 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
 }  // namespace
 
 void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
-  Str255 names;
-  SInt32 n = 0;
-  SInt64 lines = -1, samples = 0;
-  bool sameLines = true;
+  std::vector<std::string> names;
+  SInt64 lines = -1, other = 0;
+  bool sameLines = true, someLines = false, infinite = false, nothing = true;
   FSSpec file;
   for (PicInfo* p : images) {
     bool open = false;
     for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
     if (!open || p->Missingsamples <= 0) continue;
-    if (n == 0) file = p->SourceFile;
-    if (n++) names += ", ";
-    names += Str255("\"") + Str255(p->Title) + Str255("\"");
+    if (names.empty()) file = p->SourceFile;
+    names.push_back("\"" + p->Title.str() + "\"");
     if (lines >= 0 && lines != p->Missinglines) sameLines = false;
     lines = p->Missinglines;
-    samples = std::max<SInt64>(samples, p->Missingsamples - SInt64(p->Missinglines) * p->ImageWidth);
+    someLines = someLines || lines > 0;
+    // Samples that are no number outside the lines not scanned, and infinities.
+    other = std::max<SInt64>(other, p->Missingsamples - p->Infinitesamples - SInt64(lines) * p->ImageWidth);
+    infinite = infinite || p->Infinitesamples > 0;
+    nothing = nothing && p->Missingsamples >= SInt64(p->ImageWidth) * p->ImageHeight;
   }
-  if (n == 0) return;
-  // What the file holds: lines not scanned (a scan stopped early), or
-  // samples here and there that hold no number.
-  Str255 what;
-  if (lines > 0 && sameLines) {
-    what = Long2str(SInt32(lines)) + Str255(lines == 1 ? " line" : " lines") + Str255(" of ") + names +
-           Str255(lines == 1 ? " was" : " were") + Str255(" not scanned");
-    if (samples > 0) what += Str255(", and other samples hold no value");
-  } else if (lines != 0) {
-    what = Str255("Lines of ") + names + Str255(" were not scanned");
-  } else {
-    what = Str255("Some samples of ") + names + Str255(" hold no value");
-  }
-  // The file is named unless the one image bears its name.
-  if (names != quotedName(file)) what += Str255(" (file ") + quotedName(file) + Str255(")");
-  Putcaution(what + Str255(". Such samples are shown black and left out of the scaling, levelling and measurements."));
+  if (names.empty()) return;
+  // What the file holds: lines not scanned (a scan stopped early), samples
+  // here and there that hold no number, or infinite ones, said of the
+  // images named in list, of the file named as file.
+  auto sentence = [&](const std::string& list, const std::string& fileName) {
+    std::string what;
+    const char* others = other > 0 && infinite ? ", and other samples hold no value or are infinite"
+                         : other > 0           ? ", and other samples hold no value"
+                         : infinite            ? ", and some samples are infinite"
+                                               : "";
+    if (nothing && infinite) {
+      what = "Every sample of " + list + (other > 0 ? " is infinite or holds no value" : " is infinite");
+    } else if (someLines && sameLines) {
+      what = std::to_string(lines) + (lines == 1 ? " line of " : " lines of ") + list +
+             (lines == 1 ? " was" : " were") + " not scanned" + others;
+    } else if (someLines) {
+      what = "Lines of " + list + " were not scanned" + others;
+    } else {
+      what = "Some samples of " + list +
+             (other > 0 && infinite ? " hold no value or are infinite" : infinite ? " are infinite" : " hold no value");
+    }
+    // The file is named unless the one image bears its name.
+    if (list != "\"" + fileName + "\"") what += " (file \"" + fileName + "\")";
+    return what + ". Such samples are shown black and left out of the scaling, levelling and measurements.";
+  };
+  auto listOf = [&](size_t k) {  // the first k names, and how many more
+    std::string list;
+    for (size_t i = 0; i < k; ++i) list += (i ? ", " : "") + names[i];
+    const size_t more = names.size() - k;
+    if (more == 0) return list;
+    const std::string count = std::to_string(more) + (k ? " other image" : " image") + (more == 1 ? "" : "s");
+    return k ? list + " and " + count : count;
+  };
+  // The alert holds 255 characters: the names are listed while the whole
+  // sentence fits, the rest counted (with every name counted, the longest
+  // sentence and a file name of 63 characters take 252).
+  const std::string fileName = Natostr(file.name).str();
+  size_t k = names.size();
+  std::string text = sentence(listOf(k), fileName);
+  while (text.size() > 255 && k > 0) text = sentence(listOf(--k), fileName);
+  Putcaution(Str255(text));
 }
 
 void Endnarrowranges() {
@@ -1187,6 +1265,9 @@ bool Rescaletoeightbits() {
   ctx.Sliceheader = 0;
   ctx.Rowprefix = p->RawRowprefix;
   ctx.Offsetintegers = p->RawOffsetintegers;
+  // Reals are read again as reals, whatever the import settings say now.
+  ctx.ORV32isReal = p->RawDataReal == 1;
+  ctx.FITS32isReal = p->RawDataReal == 2;
   ctx.Rowsuffix = p->RawRowsuffix;
   const Wide kind = p->RawDataDepth == kDepth32 ? Wide::Bits32 : p->RawDataDepth == kDepth64Real ? Wide::Bits64 : Wide::Bits16;
   SInt32 length = 0;
@@ -1246,8 +1327,16 @@ bool Rescaletoeightbits() {
         if (plain) Restorecompensation();
       }
     } scope(ctx.FormatCode == kFormatNone || (!Levelsonload(ctx.FormatCode) && !ReCompensating));
+    // A stack's counts of samples without a value are of all its slices.
+    const SInt64 missing = p->Missingsamples, infinite = p->Infinitesamples;
+    const SInt32 missingLines = p->Missinglines;
     scaleBytes(bytes, ctx, kind, p, reinterpret_cast<UInt8*>(p->PixelBase), low, high, d, p->PrevScaleMin,
                p->PrevScaleMax);
+    if (p->StackInfo) {
+      p->Missingsamples = missing;
+      p->Infinitesamples = infinite;
+      p->Missinglines = missingLines;
+    }
   } catch (const std::bad_alloc&) {
     Putmessage("Not enough memory to do 16 to 8-bit scaling.");
     return false;

@@ -31,6 +31,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "helptags/helptags.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/samplesdir.h"
 #include "platform/frontend/script.h"
@@ -189,6 +190,48 @@ TEST_F(Import, SixtyFourBitRealsWithoutAValueTakeNoPartInTheRange) {
   }
 }
 
+// Raw reals of either width that hold no finite value (infinities, NaN, a
+// mix, the first or last sample, a line, nothing finite): black, counted,
+// named in one caution; the finite samples keep the whole grey range and
+// their values. File > Rescale reads them again the same way, without a
+// second caution.
+TEST_F(Import, RawRealsThatAreNotFiniteAreMissing) {
+  const SInt32 w = 13, h = 9;
+  for (const SInt32 depth : {kDepth32, kDepth64Real})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      auto finite = [](SInt64 i) { return -7.25 + 0.5 * double(i); };
+      std::vector<UInt8> bytes;
+      for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+        const double v = c.value(i, w, h, finite(i));
+        const float f = float(v);
+        const UInt8* b = depth == kDepth32 ? reinterpret_cast<const UInt8*>(&f) : reinterpret_cast<const UInt8*>(&v);
+        bytes.insert(bytes.end(), b, b + (depth == kDepth32 ? 4 : 8));
+      }
+      Write("damaged.raw", bytes);
+      const std::string what = c.name + (depth == kDepth32 ? ", 32-bit" : ", 64-bit");
+      Importcontext ctx;
+      ctx.WhatToImport = kImportCustom;
+      ctx.ImportCustomWidth = w;
+      ctx.ImportCustomHeight = h;
+      ctx.ImportCustomDepth = depth;
+      ctx.ORV32isReal = true;
+      readertest::gAlerts.clear();
+      readertest::Notealerts(3);
+      ASSERT_TRUE(Importfile(Spec("damaged.raw"), ctx)) << what;
+      drive::Headless().clear();
+      nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
+      const std::vector<UInt8> before(Info->PixelBase, Info->PixelBase + Info->ImageSize);
+      readertest::gAlerts.clear();
+      readertest::Notealerts(1);
+      Fileitem(12);  // Rescale
+      drive::Headless().clear();
+      EXPECT_EQ(std::vector<UInt8>(Info->PixelBase, Info->PixelBase + Info->ImageSize), before) << what;
+      EXPECT_EQ(Info->Missingsamples, nonfinite::Gone(c, w, h)) << what;
+      EXPECT_TRUE(readertest::gAlerts.empty()) << what << ": " << ::testing::PrintToString(readertest::gAlerts);
+      Closeallimagesquietly();
+    }
+}
+
 // A reader's import runs with the compensation settings; these tests want none.
 struct Nocompensation {
   bool tilt = XYtiltCompensation;
@@ -229,7 +272,7 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
       ctx.ImportCustomDepth = kDepth32;
       ctx.ORV32isReal = isReal;
       ctx.FormatCode = 9;  // a reader's import: compensation applies
-      // The value that is no number is a missing sample: a caution says so.
+      // The value that is no number (or infinite) is a missing sample: a caution says so.
       if (isReal) dialogdrive::ClickAlertItem(1);
       ASSERT_TRUE(Importfile(Spec(name), ctx));
       for (SInt32 y = 0; y < 10; ++y)
@@ -243,7 +286,7 @@ TEST_F(Import, ThirtyTwoBitPixelsAreTheSameWithAndWithoutTheGeneralPass) {
     EXPECT_EQ(pixels[0], pixels[1]) << name;
     EXPECT_EQ(coefficients[0][0], coefficients[1][0]) << name;
     EXPECT_EQ(coefficients[0][1], coefficients[1][1]) << name;
-    if (name[0] != 'i') { EXPECT_NE(pixels[0][0], pixels[0][5]) << name; }
+    EXPECT_NE(pixels[0][0], pixels[0][5]) << name << ": the finite samples keep their levels";
   }
 }
 
@@ -1024,6 +1067,37 @@ TEST_F(Import, TextMatrixAndXyzFiles) {
   Fileitem(4);
   ASSERT_EQ(Info->ImageWidth, 2);  // the value -808,080 is a number like any other
   EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
+}
+
+// Numbers in a text matrix or an XYZ file beyond the reals (1e999, an
+// infinity; text holds no other value that is not finite): black, counted,
+// named in one caution; the finite numbers keep the whole grey range.
+TEST_F(Import, TextNumbersBeyondTheRealsAreMissing) {
+  const SInt32 w = 7, h = 5;
+  for (bool xyz : {false, true})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      if (c.said != " are infinite") continue;  // no text number is NaN
+      auto finite = [](SInt64 i) { return 3.5 + 0.25 * double(i); };
+      const std::string name = xyz ? "damaged.xyz" : "damaged.txt";
+      {
+        std::ofstream f(Path(name), std::ios::binary);
+        for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+          const double v = c.value(i, w, h, finite(i));
+          const std::string number = std::isfinite(v) ? std::to_string(v) : v > 0 ? "1e999" : "-1e999";
+          if (xyz) f << i % w << " " << i / w << " " << number << "\r";
+          else f << number << (i % w == w - 1 ? "\r" : " ");
+        }
+      }
+      const std::string what = c.name + (xyz ? ", XYZ" : ", matrix");
+      readertest::gAlerts.clear();
+      readertest::Notealerts(3);
+      AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
+      Fileitem(4);
+      drive::Headless().clear();
+      ASSERT_EQ(Info->Title.str(), name) << what;
+      nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
+      Closeallimagesquietly();
+    }
 }
 
 // Text chosen in the Import dialog is read as text whatever the file's name

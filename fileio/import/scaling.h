@@ -42,9 +42,9 @@ using Rawbytes = std::vector<UInt8, Uninitialised<UInt8>>;
 enum class Logtable { None, Sixteen, Fits, ThirtyTwo, SixtyFour };
 
 // A sample that holds no value (a real that is no number, as the lines of a
-// scan stopped early hold): the decoders give it this raw value, the scaling
-// leaves it out of every range, fit and plane, and its pixel is
-// kMissingpixel (display/picinfo.h).
+// scan stopped early hold, or an infinite one): the decoders give it this
+// raw value, the scaling leaves it out of every range, fit and plane, and
+// its pixel is kMissingpixel (display/picinfo.h).
 constexpr SInt32 kMissingraw = INT32_MIN;
 
 struct Scalejob {
@@ -114,6 +114,9 @@ struct Scaleresult {
   // Samples without a value, and the lines that hold none at all.
   SInt64 missing = 0;
   SInt32 missingLines = 0;
+  // Of the samples without a value, those that were infinite (the import
+  // counts them; the scaling knows only that they hold none).
+  SInt64 infinite = 0;
 };
 
 constexpr SInt32 kMaxScaleRange = 262144;

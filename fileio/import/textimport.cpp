@@ -19,6 +19,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "display/titles.h"
 #include "fileio/fileioglobals.h"
+#include "fileio/import/import.h"
 #include "fileio/import/scaling.h"
 #include "state/macro.h"
 #include "measure/calibration.h"
@@ -83,7 +84,12 @@ Valuescale scaleFor(const Importcontext& ctx, double lo, double hi) {
   return s;
 }
 
-void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s) {
+// A number beyond the reals (1e400) is infinite: a sample without a value,
+// shown as kMissingpixel and left out of the range, as the import of reals
+// leaves it.
+UInt8 pixelOf(const Valuescale& s, double v) { return std::isfinite(v) ? s.pixel(v) : UInt8(kMissingpixel); }
+
+void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, SInt64 infinite) {
   if (s.direct) {
     ctx.ImportCalibrate = false;
   } else {
@@ -99,9 +105,12 @@ void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s) {
   p->Changes = true;
   p->PictureType = 4;
   p->ImportKind = kImportText;
+  p->Missingsamples = p->Infinitesamples = infinite;
+  p->Missinglines = 0;
   Updatetitlebar();
   Updatepicwindow();
   ImageIsLoaded = true;
+  if (infinite > 0) Cautionmissingsamples({p});
 }
 
 void showFirstPass() {
@@ -224,6 +233,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   }
   SInt32 rows = 0, cols = 0;
   double hi = -1e-9, lo = 1e11;
+  SInt64 finite = 0, infinite = 0;
   showFirstPass();
   std::vector<double> line;
   while (!r.eof) {
@@ -232,6 +242,11 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     ++rows;
     cols = std::max<SInt32>(cols, SInt32(line.size()));
     for (double v : line) {
+      if (!std::isfinite(v)) {
+        ++infinite;
+        continue;
+      }
+      ++finite;
       hi = std::max(hi, v);
       lo = std::min(lo, v);
     }
@@ -241,6 +256,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
+  if (finite == 0) lo = hi = 0;  // no value to take the range from
   showSize(rows, cols, lo, hi);
   if (rows == 0) {
     Puterror(Str255("No numbers were found in file \"") + Natostr(spec.name) + Str255("\"; nothing was imported."));
@@ -258,7 +274,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     Getlinefromtext(r, line);
     if (line.empty()) continue;
     std::fill(aline.begin(), aline.end(), b0);
-    for (size_t k = 0; k < line.size() && k < aline.size(); ++k) aline[k] = s.pixel(line[k]);
+    for (size_t k = 0; k < line.size() && k < aline.size(); ++k) aline[k] = pixelOf(s, line[k]);
     Putline(0, row, cols, aline.data());
     ++row;
     if (row % 10 == 0) {
@@ -267,7 +283,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s);
+  finishCalibration(p, ctx, s, infinite);
   return true;
 }
 
@@ -276,6 +292,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   if (!Inittextinput(r, spec)) return false;
   double lastx = -1e9, lasty = -1e9, dx = 1, dy = 1;
   double hi = -1e-9, lo = 1e11;
+  SInt64 finite = 0, infinite = 0;
   SInt32 rows = 0, cols = 0;
   showFirstPass();
   std::vector<double> line;
@@ -297,9 +314,15 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
       }
     }
     if (rows == 1) ++cols;
+    if (!std::isfinite(line[2])) {
+      ++infinite;
+      continue;
+    }
+    ++finite;
     hi = std::max(hi, line[2]);
     lo = std::min(lo, line[2]);
   }
+  if (finite == 0) lo = hi = 0;  // no value to take the range from
   showSize(rows, cols, lo, hi);
   if (cols > MaxPicWidth) {
     Puterror(Str255("More than ") + Long2str(16382) + Str255(" pixels per line."));
@@ -318,7 +341,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
     for (SInt32 c = 0; c < cols && !r.eof;) {
       Getlinefromtext(r, line);
       if (line.size() != 3) continue;  // lines that are not points take no cell
-      aline[size_t(c++)] = s.pixel(line[2]);
+      aline[size_t(c++)] = pixelOf(s, line[2]);
     }
     Putline(0, row, cols, aline.data());
     if (row % 10 == 0) {
@@ -327,7 +350,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s);
+  finishCalibration(p, ctx, s, infinite);
   p->XScale = dx != 0 ? 1.0 / dx : 1.0;
   p->YScale = dy != 0 ? 1.0 / dy : 1.0;
   p->PixelAspectRatio = p->YScale != 0 ? p->XScale / p->YScale : 1.0;

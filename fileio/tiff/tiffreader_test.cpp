@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "base/byteorder.h"
 #include "base/messages.h"
@@ -20,6 +21,7 @@
 #include "fileio/testing/tiffgen.h"
 #include "fileio/tiff/ownheader.h"
 #include "fileio/tiff/tiffwriter.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
@@ -478,6 +480,9 @@ struct Written {
   SInt32 pages = 1;     // directories of the same size and kind, the page's number added to its values
   float resolution = 0;  // pixels a unit both ways; 0: no resolution tags
   UInt16 resUnit = RESUNIT_CENTIMETER;
+  // The value written for sample i (in file order) of a page, given its
+  // own: reals that hold no finite value.
+  std::function<double(SInt32 page, SInt64 i, double v)> edit;
 };
 constexpr SInt32 kW = 37, kH = 23;
 // The value of the file's pixel (x, y): a pattern of 200 steps, placed
@@ -545,8 +550,11 @@ void Writewith(const std::string& path, const Written& w) {
       TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 5);
       std::vector<UInt8> row(size_t(kW * w.samples * std::max<SInt32>(bytes, 1)));
       for (SInt32 y = 0; y < kH; ++y) {
-        for (SInt32 x = 0; x < kW * w.samples; ++x)
-          put(&row[size_t(x * bytes)], y >= kH - w.nanRows ? std::nan("") : Valueat(w, x / w.samples, y, page));
+        for (SInt32 x = 0; x < kW * w.samples; ++x) {
+          double v = y >= kH - w.nanRows ? std::nan("") : Valueat(w, x / w.samples, y, page);
+          if (w.edit) v = w.edit(page, SInt64(y) * kW + x, v);
+          put(&row[size_t(x * bytes)], v);
+        }
         ASSERT_EQ(TIFFWriteScanline(t, row.data(), UInt32(y), 0), 1);
       }
     }
@@ -668,6 +676,44 @@ TEST_F(ForeignTiff, RealsThatAreNoNumberAreMissing) {
         EXPECT_EQ(lightest, 1) << what;
         Closeallimagesquietly();
       }
+}
+
+// Reals that hold no finite value (infinities, NaN, a mix, the first or last
+// sample, a line, nothing finite), in either byte order, compressed or not,
+// and in a page of a stack: black, counted, named in one caution;
+// the finite samples keep the whole grey range and their depth.
+TEST_F(ForeignTiff, RealsThatAreNotFiniteAreMissing) {
+  struct Layout {
+    bool be;
+    UInt16 compression;
+    SInt32 pages, page;  // the damaged page, from 0
+  } layouts[] = {{false, COMPRESSION_NONE, 1, 0}, {true, COMPRESSION_ADOBE_DEFLATE, 1, 0},
+                 {false, COMPRESSION_NONE, 3, 0}, {true, COMPRESSION_ADOBE_DEFLATE, 3, 1}};
+  for (const Layout& l : layouts)
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      Written w;
+      w.bits = 32;
+      w.format = SAMPLEFORMAT_IEEEFP;
+      w.compression = l.compression;
+      w.bigEndian = l.be;
+      w.pages = l.pages;
+      const SInt32 page = l.page;
+      w.edit = [&](SInt32 at, SInt64 i, double v) { return at == page ? c.value(i, kW, kH, v) : v; };
+      const std::string what = c.name + (l.be ? ", MM" : ", II") + ", compression " + std::to_string(l.compression) +
+                               ", page " + std::to_string(page + 1) + " of " + std::to_string(l.pages);
+      Writewith(Path("damaged.tif"), w);
+      readertest::gAlerts.clear();
+      readertest::Notealerts(3);
+      ASSERT_TRUE(openByMenu("damaged.tif")) << what;
+      drive::Headless().clear();
+      if (l.pages > 1) {
+        ASSERT_NE(Info->StackInfo, nullptr) << what;
+        Selectslice(page + 1);
+      }
+      nonfinite::Expectimage(c, Info, kW, kH, [&](SInt64 i) { return Valueat(w, SInt32(i % kW), SInt32(i / kW), page); },
+                             readertest::gAlerts, what);
+      Closeallimagesquietly();
+    }
 }
 
 // Pages of wide samples open as one stack, plain or compressed, in either

@@ -17,6 +17,7 @@
 #include "fileio/info/getinfo.h"
 #include "fileio/testing/fixture.h"
 #include "importers/testing/gatangen.h"
+#include "importers/testing/nonfinite.h"
 #include "fileio/import/compensation.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
@@ -388,6 +389,32 @@ TEST_F(Gatan, TheSamplesOpenWithThePeersSizesAndScales) {
     }
     Closeallimagesquietly();
   }
+}
+
+// Reals of either width that hold no finite value (infinities, NaN, a mix,
+// the first or last sample, a line, nothing finite): black, counted, named in
+// one caution; the finite samples keep the whole grey range and their depth.
+TEST_F(Gatan, SamplesThatAreNotFiniteAreMissing) {
+  for (int type : {6, 7})
+    for (const nonfinite::Case& c : nonfinite::Cases()) {
+      Image im;
+      im.width = 11;
+      im.height = 8;
+      im.elementType = type;
+      im.preview = false;
+      im.step = 0.37;
+      im.edit = [&](int64_t i, double v) { return c.value(i, im.width, im.height, v); };
+      const std::string what = c.name + (type == 6 ? ", 32-bit" : ", 64-bit");
+      gAlerts.clear();
+      Notealerts(3);
+      openBytes("damaged.dm3", Make(im));
+      drive::Headless().clear();
+      ASSERT_EQ(Npics, 1) << what;
+      nonfinite::Expectimage(c, Info, im.width, im.height,
+                             [&](int64_t i) { return Sample(im, int(i % im.width), int(i / im.width)); }, gAlerts,
+                             what);
+      Closeallimagesquietly();
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct File {
   // A scan stopped early: the last rows of every layer hold NaN, as the
   // instrument writes the lines it did not scan.
   int stopped = 0;
+  // The value written for sample i (in file order) of layer l, given its
+  // own: samples that hold no finite value.
+  std::function<double(int l, int64_t i, double v)> edit;
 };
 
 inline int32_t Layers(const File& f) { return f.layers >= 0 ? f.layers : int32_t(f.labels.size()); }
@@ -97,7 +101,8 @@ inline std::vector<uint8_t> Make(const File& f) {
   for (int32_t l = 0; l < all; ++l)
     for (int32_t r = 0; r < f.height; ++r)
       for (int32_t x = 0; x < f.width; ++x) {
-        const float s = r >= f.height - f.stopped ? std::nanf("") : Sample(f, l, x, r);
+        float s = r >= f.height - f.stopped ? std::nanf("") : Sample(f, l, x, r);
+        if (f.edit) s = float(f.edit(l, int64_t(r) * f.width + x, double(s)));
         b.insert(b.end(), reinterpret_cast<const uint8_t*>(&s), reinterpret_cast<const uint8_t*>(&s) + 4);
       }
   b.insert(b.end(), f.note.begin(), f.note.end());

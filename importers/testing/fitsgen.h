@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct File {
   double (*value)(int x, int r) = nullptr;
   int padCards = 0;  // blank COMMENT cards before END, to fill blocks
   std::vector<std::string> cards;  // more cards, as written
+  // The value written for sample i (in file order), given its own: samples
+  // that hold no finite value.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 // The stored value of pixel (x, r) of the file's row r: rising along the file.
@@ -132,7 +136,8 @@ inline Bytes Make(const File& f) {
   for (int k = 0; k < f.padCards; ++k) image.push_back("COMMENT");
   Header(b, image, f.writeEnd);
   for (int r = 0; r < f.height; ++r)
-    for (int x = 0; x < f.width; ++x) Putsample(b, f.bitpix, Stored(f, x, r));
+    for (int x = 0; x < f.width; ++x)
+      Putsample(b, f.bitpix, f.edit ? f.edit(int64_t(r) * f.width + x, Stored(f, x, r)) : Stored(f, x, r));
   Pad(b, 0);
   return b;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,9 @@ struct Image {
   bool calibrations = true;
   double base = 100;
   double step = 3;  // the sample rises along the file
+  // The value written for sample i (in file order) of the image, given its
+  // own: samples that hold no finite value.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 inline double Sample(const Image& im, int x, int y) {
@@ -165,7 +169,9 @@ inline std::vector<Node> Imagedata(const Order& o, const Image& im, int w, int h
   std::vector<uint8_t> pixels;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const std::vector<uint8_t> v = Value(o, et, real ? Sample(im, x, y) : double(x + y));
+      double s = real ? Sample(im, x, y) : double(x + y);
+      if ((et == 6 || et == 7) && im.edit) s = im.edit(int64_t(y) * w + x, s);
+      const std::vector<uint8_t> v = Value(o, et, s);
       pixels.insert(pixels.end(), v.begin(), v.end());
     }
   data.push_back(Array("Data", et, uint64_t(w) * h, pixels));

@@ -3,6 +3,8 @@
 // with zeros to the "headersize" the header states (in 16-bit characters), then the
 // image as 32-bit little-endian reals, row after row. Header only.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "importers/testing/binarygen.h"
@@ -18,6 +20,8 @@ struct File {
   double valueStep = 0.125;
   int headerChars = 1024;  // headersize
   std::string extraKeys;   // more lines, each ending in CR LF
+  // The value written for sample i (in file order), given its own.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 inline float Sample(const File& f, int x, int r) {
@@ -36,7 +40,10 @@ inline bingen::Bytes Make(const File& f) {
   for (size_t i = 0; i < t.size(); ++i) bingen::Put16(b, 2 * i, uint8_t(t[i]));
   b.resize(size_t(2 * f.headerChars) > b.size() ? size_t(2 * f.headerChars) : b.size(), 0);
   for (int r = 0; r < f.height; ++r)
-    for (int x = 0; x < f.width; ++x) bingen::Putf(b, size_t(2 * f.headerChars) + 4 * size_t(r * f.width + x), Sample(f, x, r));
+    for (int x = 0; x < f.width; ++x) {
+      const int64_t i = int64_t(r) * f.width + x;
+      bingen::Putf(b, size_t(2 * f.headerChars) + 4 * size_t(i), f.edit ? float(f.edit(i, Sample(f, x, r))) : Sample(f, x, r));
+    }
   return b;
 }
 

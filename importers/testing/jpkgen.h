@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Channel {
   std::string defaultSlot = "nominal";
   std::vector<Slot> slots{{"raw", "", 1, 0}, {"nominal", "m", 1e-12, 2e-6}};
   int bits = 32;
+  bool real = false;  // 32-bit reals (sample format 3), not signed integers
 };
 struct File {
   int width = 9, height = 6;
@@ -35,6 +37,9 @@ struct File {
   int64_t cutAt = 0;  // damage: the file ends here
   int32_t ripple = 0;
   bool previewChannelTag = false;  // the preview directory names a channel too
+  // The value written for sample i (in file order) of a channel of reals,
+  // given its own.
+  std::function<double(int c, int64_t i, double v)> edit;
 };
 
 // Rising along the file, with File::ripple a pattern over it that
@@ -143,7 +148,13 @@ inline std::vector<uint8_t> Make(const File& f) {
     std::vector<uint8_t> px;
     for (int y = 0; y < f.height; ++y)
       for (int x = 0; x < f.width; ++x) {
-        const uint32_t v = uint32_t(Sample(f, int(c), x, y));
+        uint32_t v = uint32_t(Sample(f, int(c), x, y));
+        if (ch.real) {
+          double d = Sample(f, int(c), x, y);
+          if (f.edit) d = f.edit(int(c), int64_t(y) * f.width + x, d);
+          const float r = float(d);
+          std::memcpy(&v, &r, 4);
+        }
         for (int i = bytes - 1; i >= 0; --i) px.push_back(uint8_t(v >> (8 * i)));
       }
     std::vector<Entry> e = {Long(256, uint32_t(f.width)),
@@ -155,7 +166,7 @@ inline std::vector<uint8_t> Make(const File& f) {
                             Short(277, 1),
                             Long(278, uint32_t(f.height)),
                             Long(279, uint32_t(px.size())),
-                            Short(339, 2),
+                            Short(339, ch.real ? 3 : 2),
                             Text(32848, ch.name),
                             Long(32896, uint32_t(ch.slots.size())),
                             Text(32897, ch.defaultSlot)};

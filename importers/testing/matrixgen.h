@@ -11,6 +11,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,9 @@ struct File {
   int32_t downShift = 0;    // added to every value of the downward pass
   int32_t wave = 0;         // a ripple across the lines (a surface no plane levels away)
   int32_t channel = 30;  // the number of the channel data in the session
+  // Reals (the layout without tags): the value written for sample i of the
+  // forward image (its stored lines' first halves, in file order), given its own.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 inline int Passlines(const File& f) { return f.passLines < 0 ? f.points : f.passLines; }
@@ -111,6 +115,7 @@ inline bingen::Bytes Make(const File& f) {
         const size_t at = d + 4 * size_t(k * lineValues + (backward ? 2 * f.points - 1 - x : x));
         const int32_t v = Value(f, x, r, backward, down);
         if (f.tagged) bingen::Put32(b, at, v);
+        else if (f.edit && !backward) bingen::Putf(b, at, float(f.edit(int64_t(k) * f.points + x, double(float(v - f.base)))));
         else bingen::Putf(b, at, float(v - f.base));
       }
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct File {
   // A scan stopped early: its last lines were not scanned, and every image
   // holds NaN there, as the instrument writes them (real samples only).
   int stopped = 0;
+  // The value written for sample i (in file order) of image k of real
+  // samples, given its own: samples that hold no finite value.
+  std::function<double(int k, int64_t i, double v)> edit;
 };
 
 // The number of the sample at column x of stored line r of image i (the
@@ -93,7 +97,9 @@ inline std::vector<uint8_t> Make(const File& f) {
         const int32_t n = i == f.constant ? Number(f, i, 0, 0) : Number(f, i, x, r);
         if (f.real) {
           const double w = f.wave * std::sin(x * 0.05) * std::cos(r * 0.03);
-          const float v = r >= f.height - f.stopped ? std::nanf("") : float((double(n) + w) * f.step);
+          double d = r >= f.height - f.stopped ? double(std::nanf("")) : (double(n) + w) * f.step;
+          if (f.edit) d = f.edit(i, int64_t(r) * f.width + x, double(float(d)));
+          const float v = float(d);
           uint32_t u;
           std::memcpy(&u, &v, 4);
           for (int b = 3; b >= 0; --b) out.push_back(uint8_t(u >> (8 * b)));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct File {
   // The texts of keys where they are not the file's own (damage): the data
   // type, the columns and the header size.
   std::string typeText, columnsText, sizeText;
+  // The value written for real sample i (in file order), given its own:
+  // samples that hold no finite value.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 // The sample at column x of stored line r: rising along the file.
@@ -80,7 +84,8 @@ inline std::vector<uint8_t> Make(const File& f) {
   std::vector<uint8_t> out(h.begin(), h.end());
   for (int r = 0; r < f.height; ++r)
     for (int x = 0; x < f.width; ++x) {
-      const double v = Sample(f, x, r);
+      double v = Sample(f, x, r);
+      if (f.real && f.edit) v = f.edit(int64_t(r) * f.width + x, v);
       if (f.real) {
         uint64_t u;
         std::memcpy(&u, &v, 8);

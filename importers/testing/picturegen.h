@@ -5,6 +5,8 @@
 // rise with the place, so that every pixel's place can be told. Header
 // only: tests, benchmarks and fuzz seeds.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "importers/testing/binarygen.h"
@@ -116,7 +118,9 @@ inline Bytes Ipe(int colon, Field field) {
 // An FTIR cube: width and height at 24 and 26, planes of 32-bit reals from
 // 1020, value Ftirvalue(x, y, k) at pixel (x, y) of plane k (from 1).
 inline float Ftirvalue(int x, int y, int k) { return float(0.01 * k * (1 + x) + 0.5 * y + 0.001 * k * k); }
-inline Bytes Ftircube(int width, int height, int planes) {
+// edit: the value written for sample i (in file order) of plane k, given its own.
+inline Bytes Ftircube(int width, int height, int planes,
+                      const std::function<double(int k, int64_t i, double v)>& edit = nullptr) {
   Bytes b(1020, 0);
   b[0] = 0;
   b[1] = 0x72;
@@ -125,7 +129,8 @@ inline Bytes Ftircube(int width, int height, int planes) {
   bingen::Put16(b, 26, height);
   for (int k = 1; k <= planes; ++k)
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) bingen::Putf(b, b.size(), Ftirvalue(x, y, k));
+      for (int x = 0; x < width; ++x)
+        bingen::Putf(b, b.size(), edit ? float(edit(k, int64_t(y) * width + x, Ftirvalue(x, y, k))) : Ftirvalue(x, y, k));
   return b;
 }
 // Its metadata: the text from byte 16,384 with the range lines.

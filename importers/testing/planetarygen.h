@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct Vicar {
   std::string nlbText, n3 = "1";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
   bool eol = false;  // EOL=1: a label of its own after the lines, as many spacecraft files carry
+  // Reals (FORMAT REAL or DOUB, REALFMT in the order of INTFMT): the value
+  // written for sample i (in file order), given its own.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 inline int Sample(int width, int x, int r) { return 10 + (r * width + x) * 8; }
@@ -35,23 +40,46 @@ inline void Putsample(Bytes& b, int v, int bytes, bool big) {
   }
 }
 
+// A real of 4 or 8 bytes in IEEE form, most significant byte first or last.
+inline void Putreal(Bytes& b, double v, int bytes, bool big) {
+  uint64_t u = 0;
+  if (bytes == 4) {
+    const float f = float(v);
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    u = w;
+  } else {
+    std::memcpy(&u, &v, 8);
+  }
+  for (int k = 0; k < bytes; ++k) b.push_back(uint8_t(u >> (8 * (big ? bytes - 1 - k : k))));
+}
+
 inline Bytes Make(const Vicar& given) {
   Vicar v = given;
-  const int sampleBytes = v.format == "BYTE" ? 1 : v.format == "FULL" ? 4 : 2;
+  const bool reals = v.format == "REAL" || v.format == "DOUB";
+  const int sampleBytes = v.format == "BYTE" ? 1 : v.format == "FULL" || v.format == "REAL" ? 4 : v.format == "DOUB" ? 8 : 2;
   if (v.recsize == 0) v.recsize = (v.nbb.size() < 6 ? std::max(std::atoi(v.nbb.c_str()), 0) : 0) + v.width * sampleBytes;
   const std::string label = "LBLSIZE=" + std::to_string(v.lblsize) + " FORMAT='" + v.format +
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
                             " N2=" + std::to_string(v.height) + " N3=" + v.n3 + " NB=" + v.n3 + " NBB=" + v.nbb +
                             " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) + " INTFMT='" +
-                            v.intfmt + "' " + (v.eol ? "EOL=1 " : "") + v.extra;
+                            v.intfmt + "' " + (reals ? std::string("REALFMT='") + (v.intfmt == "HIGH" ? "IEEE" : "RIEEE") + "' " : "") +
+                            (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
-  const int bytes = v.format == "BYTE" ? 1 : v.format == "FULL" ? 4 : 2;
+  const int bytes = sampleBytes;
   const int prefix = v.nbb.size() < 6 ? std::atoi(v.nbb.c_str()) : 0;
   for (int r = 0; r < v.height; ++r) {
     for (int k = 0; k < prefix; ++k) b.push_back(uint8_t(0xF0 ^ k ^ r));
-    for (int x = 0; x < v.width; ++x) Putsample(b, bytes == 1 ? Sample(v.width, x, r) % 256 : Sample(v.width, x, r), bytes, v.intfmt == "HIGH");
+    for (int x = 0; x < v.width; ++x) {
+      if (reals) {
+        const double s = Sample(v.width, x, r);
+        Putreal(b, v.edit ? v.edit(int64_t(r) * v.width + x, s) : s, bytes, v.intfmt == "HIGH");
+      } else {
+        Putsample(b, bytes == 1 ? Sample(v.width, x, r) % 256 : Sample(v.width, x, r), bytes, v.intfmt == "HIGH");
+      }
+    }
   }
   if (v.eol) {
     const int size = v.recsize * ((40 + v.recsize - 1) / v.recsize);  // whole records that hold it

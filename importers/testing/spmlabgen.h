@@ -2,7 +2,9 @@
 // text header of key=value lines (the second naming SPMLab) padded to its
 // data offset, then single reals line after line. Header only.
 #pragma once
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "importers/testing/binarygen.h"
@@ -22,6 +24,8 @@ struct File {
   std::string created = "Mar 03 2008 14:25:10";
   double transfer = 0.004;  // µm per data unit
   bool withRangeX = true;
+  // The value written for sample i (in file order), given its own.
+  std::function<double(int64_t i, double v)> edit;
 };
 
 inline float Sample(const File& f, int x, int r) { return float(-20 + 0.5 * (r * f.width + x)); }
@@ -48,7 +52,10 @@ inline bingen::Bytes Make(const File& f) {
   bingen::Bytes b(h.begin(), h.end());
   b.resize(size_t(f.dataOffset), 0);
   for (int r = 0; r < f.height; ++r)
-    for (int x = 0; x < f.width; ++x) bingen::Putf(b, size_t(f.dataOffset) + 4 * size_t(r * f.width + x), Sample(f, x, r));
+    for (int x = 0; x < f.width; ++x) {
+      const int64_t i = int64_t(r) * f.width + x;
+      bingen::Putf(b, size_t(f.dataOffset) + 4 * size_t(i), f.edit ? float(f.edit(i, Sample(f, x, r))) : Sample(f, x, r));
+    }
   return b;
 }
 
