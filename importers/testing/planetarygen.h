@@ -24,6 +24,7 @@ struct Vicar {
   std::string nlbText, n3 = "1";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
   bool eol = false;  // EOL=1: a label of its own after the lines, as many spacecraft files carry
+  std::string host = "X86-LINUX";  // HOST, which labels give since they name the byte order; empty: none
 };
 
 inline int Sample(int width, int x, int r) { return 10 + (r * width + x) * 8; }
@@ -43,7 +44,8 @@ inline Bytes Make(const Vicar& given) {
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
                             " N2=" + std::to_string(v.height) + " N3=" + v.n3 + " NB=" + v.n3 + " NBB=" + v.nbb +
-                            " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) + " INTFMT='" +
+                            " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) +
+                            (v.host.empty() ? "" : " HOST='" + v.host + "'") + " INTFMT='" +
                             v.intfmt + "' " + (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
