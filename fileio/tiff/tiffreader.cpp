@@ -758,12 +758,12 @@ SInt64 typeBytes(UInt16 type) {
   }
 }
 
-// The values of an offsets or sizes entry (SHORT or LONG), as many as the
-// file holds of them; empty when the entry is of another type.
+// The values of an offsets or sizes entry (SHORT, LONG or IFD), as many as
+// the file holds of them; empty when the entry is of another type.
 std::vector<SInt64> entryValues(const Tiffsource& f, const Tiffentry& e) {
   std::vector<SInt64> out;
-  const SInt32 size = e.type == 3 ? 2 : e.type == 4 ? 4 : 0;
-  if (size == 0 || e.count == 0) return out;
+  const SInt32 size = e.type == 3 ? 2 : e.type == 4 || e.type == 13 ? 4 : 0;
+  if (size == 0 || e.count == 0 || e.count > (1u << 20)) return out;
   if (SInt64(e.count) * size <= 4) {
     for (UInt32 k = 0; k < e.count; ++k) out.push_back(size == 2 ? u16(e.field + 2 * k) : u32(e.field));
     return out;
@@ -789,8 +789,9 @@ SInt64 Tiffextent(const Tiffsource& f, SInt32 firstIfd) {
     if (!f.readAt(at, nb, 2)) continue;
     const SInt32 n = u16(nb);
     std::vector<UInt8> raw(size_t(n) * 12 + 4);
-    if (n < 1 || !f.readAt(at + 2, raw.data(), n * 12 + 4)) continue;
-    extent = std::max(extent, at + 2 + 12 * SInt64(n) + 4);
+    if (n < 1 || !f.readAt(at + 2, raw.data(), n * 12)) continue;
+    const bool next = f.readAt(at + 2 + 12 * SInt64(n), raw.data() + 12 * n, 4);
+    extent = std::max(extent, at + 2 + 12 * SInt64(n) + (next ? 4 : 0));
     std::vector<SInt64> offsets[2], sizes[2];  // strips, tiles
     for (SInt32 i = 0; i < n; ++i) {
       const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
@@ -801,16 +802,18 @@ SInt64 Tiffextent(const Tiffsource& f, SInt32 firstIfd) {
         case 279: sizes[0] = entryValues(f, e); break;
         case 324: offsets[1] = entryValues(f, e); break;
         case 325: sizes[1] = entryValues(f, e); break;
-        case 330: case 34665: case 34853: case 40965:
-          for (const SInt64 sub : entryValues(f, e)) todo.push_back(sub);
+        case 330: case 34665: case 34853: case 40965: {
+          const std::vector<SInt64> subs = entryValues(f, e);
+          todo.insert(todo.end(), subs.begin(), subs.begin() + long(std::min<size_t>(subs.size(), 64)));
           break;
+        }
         default: break;
       }
     }
     for (int k = 0; k < 2; ++k)
       for (size_t i = 0; i < offsets[k].size() && i < sizes[k].size(); ++i)
         extent = std::max(extent, offsets[k][i] + sizes[k][i]);
-    todo.push_back(u32(raw.data() + 12 * n));
+    if (next) todo.push_back(u32(raw.data() + 12 * n));
   }
   return extent;
 }
