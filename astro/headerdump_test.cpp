@@ -78,7 +78,7 @@ TEST_F(Headerdump, SbigAndVicarHeadersAreListedToo) {
   EXPECT_EQ(lines[2], "LBLSIZE=1024");
   EXPECT_EQ(lines[3], "FORMAT='HALF'");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "TASK='MY TASK'"), lines.end());
-  EXPECT_EQ(lines[lines.size() - 3], "Param lines :    17 lines");  // N3 and NB among them
+  EXPECT_EQ(lines[lines.size() - 3], "Param lines :    18 lines");  // N3, NB and HOST among them
   EXPECT_EQ(lines[lines.size() - 2], "Header size :  1024 bytes");
 }
 

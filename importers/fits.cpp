@@ -278,10 +278,8 @@ void setFitsParams(bool logLut, SInt32 bitpix, const Importcontext& ctx) {
   p->Instrument.Note = comment;
   Commentstr = comment;
 
-  // Stored values are BSCALE x value + BZERO; a BSCALE of 0 would flatten
-  // every value, so it stands for none.
-  double bscale = Hasfitskey("BSCALE") ? Getfitsreal("BSCALE") : 1.0;
-  if (bscale == 0) bscale = 1.0;
+  // Stored values are BSCALE x value + BZERO (a BSCALE of 0 was refused).
+  const double bscale = Hasfitskey("BSCALE") ? Getfitsreal("BSCALE") : 1.0;
   const double bzero = Getfitsreal("BZERO");
   if (logLut && bitpix != 8) {
     // The logarithmic curve is no straight line: the pixels get no density calibration.
@@ -405,6 +403,9 @@ bool Openonefits(bool setMember) {
     return false;
   }
   if (!readable({"NAXIS1", "NAXIS2"}) || !readable({"BZERO", "BSCALE"}, true)) return unreadable();
+  // A BSCALE of 0 would make every value BZERO: a scale no writer means.
+  if (Hasfitskey("BSCALE") && Getfitsreal("BSCALE") == 0)
+    return Unreadablekey("BSCALE", Str255(trimmed(Strbuffer[size_t(lookup("BSCALE"))].view().substr(10, 20))), "scale");
   const SInt32 width = Getfitsinteger("NAXIS1"), height = Getfitsinteger("NAXIS2");
   if (Xypixelsoutofrange(width, height)) return false;
   const SInt32 bitpix = Getfitsinteger("BITPIX");

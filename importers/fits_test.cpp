@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "display/stackinfo.h"
@@ -274,6 +276,66 @@ TEST_F(Fits, RefusedFilesSayWhyAndMakeNoWindow) {
     openBytes("bad.fits", c.bytes, 2);
     EXPECT_EQ(Npics, 0) << c.message;
     EXPECT_TRUE(alerted(c.message)) << first();
+    Closeallimagesquietly();
+  }
+}
+
+// A BSCALE of 0, which would make every value BZERO, is refused, in the
+// real file and in files of every BITPIX: never read as 1. A BSCALE of 1
+// opens as the file without one; a negative one turns the values round.
+TEST_F(Fits, AZeroBscaleIsRefused) {
+  // The BSCALE card given another value (right-aligned in columns 11 to 30)
+  // or another key.
+  auto withScale = [](fitsgen::Bytes b, const std::string& value, const std::string& key = "BSCALE  ") {
+    for (size_t at = 0; at + 80 <= b.size(); at += 80) {
+      if (std::string(b.begin() + long(at), b.begin() + long(at) + 8) != "BSCALE  ") continue;
+      const std::string card = key + "= " + std::string(20 - value.size(), ' ') + value;
+      std::copy(card.begin(), card.end(), b.begin() + long(at));
+      return b;
+    }
+    return fitsgen::Bytes();
+  };
+  std::vector<std::pair<std::string, fitsgen::Bytes>> files;
+  if (const std::string path = sample("fits_a8280271.fits"); !path.empty()) {
+    std::ifstream in(path, std::ios::binary);
+    files.push_back({"fits_a8280271.fits", fitsgen::Bytes(std::istreambuf_iterator<char>(in), {})});
+  }
+  for (const int bitpix : {8, 16, 32, -32}) {
+    fitsgen::File f;
+    f.bitpix = bitpix;
+    f.writeScale = true;
+    f.bscale = 1;
+    f.bzero = 5;
+    files.push_back({"bits" + std::to_string(bitpix) + ".fits", fitsgen::Make(f)});
+  }
+  for (const auto& [name, bytes] : files) {
+    for (const char* zero : {"0", "0.0", "-0E0"}) {
+      save(name, withScale(bytes, zero));
+      openLinear(Path(name), 2);
+      EXPECT_EQ(Npics, 0) << name << " " << zero;
+      EXPECT_EQ(first(), "File \"" + name + "\" is damaged or not in the expected format: its header's \"BSCALE\" holds \"" +
+                             zero + "\", which is no scale.");
+      Closeallimagesquietly();
+    }
+    // BSCALE 1, and none (the key misspelt): one reading.
+    save(name, withScale(bytes, "1"));
+    openLinear(Path(name));
+    ASSERT_EQ(Npics, 1) << name << ": " << first();
+    const std::vector<UInt8> one = pixels(Info);
+    const double low = lowest(Info), high = highest(Info);
+    Closeallimagesquietly();
+    save(name, withScale(bytes, "1", "BSCALX  "));
+    openLinear(Path(name));
+    ASSERT_EQ(Npics, 1) << name;
+    EXPECT_EQ(pixels(Info), one) << name;
+    EXPECT_DOUBLE_EQ(lowest(Info), low) << name;
+    EXPECT_DOUBLE_EQ(highest(Info), high) << name;
+    Closeallimagesquietly();
+    // A negative scale is a scale.
+    save(name, withScale(bytes, "-1"));
+    openLinear(Path(name), 1);
+    EXPECT_EQ(Npics, 1) << name;
+    EXPECT_EQ(first(), "") << name;
     Closeallimagesquietly();
   }
 }

@@ -129,7 +129,42 @@ bool labelLongerThanItSays() {
   SInt32 length = 0;
   UInt8 probe[1];
   Readfilebytes(FileSpec, 0, probe, 1, "image", &length);
-  return Filelongerbypart(end, record) || (length < end && end - length < record);
+  // (A writer may leave the last record short of its padding.)
+  return length > end || (length < end && end - length < record);
+}
+
+// Where an object of the label begins, from its pointer's text: a record
+// (from 1) of RECORD_BYTES, or a byte (from 1) with <BYTES>; -1 for a
+// pointer into another file or none.
+SInt64 pointerByte(const std::string& ptr, SInt32 record) {
+  if (ptr.empty() || ptr[0] == '(' || ptr[0] == '"') return -1;
+  char* end = nullptr;
+  const double at = std::strtod(ptr.c_str(), &end);
+  if (end == ptr.c_str() || !(at >= 1) || at > 1e15) return -1;
+  return ptr.find("<BYTES>") != ptr.npos ? SInt64(at) - 1 : SInt64(record) * (SInt64(at) - 1);
+}
+
+// A file of records keeps each object in whole records, one after another:
+// the image ends in the last record before the object that follows it (or
+// the end of the file's records). Counts that leave a record or more unread
+// (LINES or LINE_SAMPLES read short, ^IMAGE a record early) or run into the
+// next object are damage. True when the label places the image so; files
+// without fixed-length records are not judged.
+bool imageFillsItsRecords(SInt64 imageBytes) {
+  const SInt32 record = Getpdsinteger("RECORD_BYTES"), records = Getpdsinteger("FILE_RECORDS");
+  if (rawValue("RECORD_TYPE", false) != "FIXED_LENGTH" || record <= 0 || records <= 0) return true;
+  SInt64 next = SInt64(record) * records;
+  for (SInt16 i = 1; i <= Numstrings; ++i) {
+    const std::string line = Strbuffer[size_t(i)].str();
+    const size_t eq = line.find('=');
+    if (eq == line.npos) continue;
+    const std::string key = trimmed(line.substr(0, eq));
+    if (key.size() < 2 || key[0] != '^' || key == "^IMAGE") continue;
+    const SInt64 at = pointerByte(trimmed(line.substr(eq + 1)), record);
+    if (at > Pdsdataoffset && at < next) next = at;
+  }
+  const SInt64 end = SInt64(Pdsdataoffset) + imageBytes;
+  return end <= next && next - end < record;
 }
 
 }  // namespace
@@ -145,10 +180,8 @@ void Readpdslabel() {
   }
   // ^IMAGE = 22 (records of RECORD_BYTES, from 1), or ^IMAGE = 12345 <BYTES> (from 1).
   const std::string ptr = rawValue("^IMAGE", false);
-  if (ptr.empty() || ptr[0] == '(' || ptr[0] == '"') return;  // a detached file: not here
-  const double at = std::strtod(ptr.c_str(), nullptr);
-  const double offset = ptr.find("<BYTES>") != ptr.npos ? at - 1 : double(Getpdsinteger("RECORD_BYTES")) * (at - 1);
-  if (offset >= 1 && offset < 2147483647.0) Pdsdataoffset = SInt32(offset);
+  const SInt64 offset = pointerByte(ptr, Getpdsinteger("RECORD_BYTES"));  // -1 for a detached file: not here
+  if (offset >= 1 && offset < 2147483647) Pdsdataoffset = SInt32(offset);
 }
 
 Str255 Getpdsstring(const Str255& key, bool inImage) {
@@ -180,6 +213,9 @@ bool Openpdsfimage() {
     Putmessage("The image data has been encoded. The data will be loaded, but the image will (probably) not display correctly.");
   const SInt32 bits = Getpdsinteger("SAMPLE_BITS", true);
   const std::string type = Getpdsstring("SAMPLE_TYPE", true).str();
+  // Every IMAGE object gives both; without the type, 16-bit samples have no
+  // byte order to be read in.
+  if (rawValue("SAMPLE_BITS", true).empty()) return Missingkey("SAMPLE_BITS");
   if (bits != 8 && bits != 16) {
     char b[96];
     std::snprintf(b, sizeof b, "PDS files with %d bits per sample are not supported.", int(bits));
@@ -202,10 +238,10 @@ bool Openpdsfimage() {
     }
     gaps[k] = SInt32(v);
   }
-  // The byte order and sign the label names; without SAMPLE_TYPE, unsigned
-  // little-endian. A type the standard does not name is damage, not a
-  // default order: a plain INTEGER or UNSIGNED_INTEGER is most significant
-  // byte first, as the standard says.
+  // The byte order and sign the label names (bytes need none). A type the
+  // standard does not name is damage, not a default order: a plain INTEGER
+  // or UNSIGNED_INTEGER is most significant byte first, as the standard says.
+  if (type.empty() && bits == 16) return Missingkey("SAMPLE_TYPE");
   static constexpr std::string_view kTypes[] = {"MSB_INTEGER", "MSB_UNSIGNED_INTEGER", "LSB_INTEGER", "LSB_UNSIGNED_INTEGER",
                                                 "INTEGER", "UNSIGNED_INTEGER", "SUN_INTEGER", "SUN_UNSIGNED_INTEGER",
                                                 "MAC_INTEGER", "MAC_UNSIGNED_INTEGER", "PC_INTEGER", "PC_UNSIGNED_INTEGER",
@@ -216,6 +252,9 @@ bool Openpdsfimage() {
   const bool big = !type.empty() && !little;
   const bool signedData = !type.empty() && type.find("UNSIGNED") == type.npos;
   Bend = big;
+  const SInt32 bands = rawValue("BANDS", true).empty() ? 1 : std::max<SInt32>(Getpdsinteger("BANDS", true), 1);
+  if (!imageFillsItsRecords(SInt64(height) * bands * (gaps[0] + gaps[1] + SInt64(width) * (bits / 8))))
+    return Damagedfile();
   Importcontext ctx =
       Readercontext(Pdsdataoffset, width, height, bits == 8 ? kDepth8 : signedData ? kDepth16Signed : kDepth16Unsigned);
   ctx.ImportInvert = bits == 8;

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "importers/planetary.h"
+#include "importers/testing/damages.h"
 #include "importers/testing/nonfinite.h"
 #include "importers/testing/planetarygen.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/transfer.h"
 
 namespace {
 
@@ -297,6 +299,97 @@ TEST_F(Planetary, ALabelLongerThanItSaysIsRefusedLikeAShortOne) {
         for (SInt32 x = 0; x < w; ++x) ASSERT_EQ(pixel(Info, x, y), intact[size_t(y * w + x)]) << x << "," << y;
       Closeallimagesquietly();
     }
+  }
+}
+
+// The counts and keys a planetary image is read by, each one less, one
+// more or misspelt, in the real files and in files of every layout the
+// readers take: each is refused with a message, or opens as the intact
+// file does (a key the image does not depend on). Two counts said twice
+// in a VICAR label (N1 and NS) that disagree, and the keys that come
+// together (NBB and NLB; HOST and INTFMT) without one of them, are named.
+TEST_F(Planetary, CountsAndKeysOffByOneOrMisspeltAreRefused) {
+  const std::vector<std::string> vicarKeys = {"LBLSIZE", "FORMAT", "RECSIZE", "NL", "NS", "NB", "N1", "N2", "N3",
+                                              "NBB", "NLB", "INTFMT", "HOST", "EOL", "ORG"};
+  const std::vector<std::string> pdsKeys = {"RECORD_BYTES", "FILE_RECORDS", "^IMAGE"};
+  const std::vector<std::string> imageKeys = {"LINES", "LINE_SAMPLES", "SAMPLE_TYPE", "SAMPLE_BITS", "BANDS"};
+  std::vector<std::pair<std::string, damages::Bytes>> files;
+  for (const char* name : {"vicar_445.rad.vic", "vicar_N1488210398_2.IMG", "vicar_V1NA_0947106_RAW.vic",
+                           "pds_1N491020376ILFCNY9P0706L0M1.IMG"})
+    if (const std::string path = sample(name); !path.empty()) files.push_back({name, damages::Load(path)});
+  for (const char* format : {"BYTE", "HALF"})
+    for (const int nlb : {0, 2}) {
+      planetarygen::Vicar v;
+      v.width = 40;
+      v.height = 30;
+      v.format = format;
+      v.intfmt = nlb ? "HIGH" : "LOW";
+      v.nlb = nlb;
+      v.nbb = nlb ? "6" : "0";
+      v.eol = nlb == 0 && v.format == "HALF";
+      files.push_back({std::string("gen") + format + std::to_string(nlb) + ".vic", planetarygen::Make(v)});
+    }
+  for (const int bits : {8, 16}) {
+    // Records of one line each, as spacecraft files keep them. (A sample
+    // more or less a line moves the image's end by a record or more only
+    // where the lines are at least as many as the samples of a line.)
+    planetarygen::Pds d;
+    d.width = 30;
+    d.height = 40;
+    d.bits = bits;
+    d.recordBytes = 30 * bits / 8;
+    d.imageRecord = 1 + (1200 + d.recordBytes - 1) / d.recordBytes;
+    files.push_back({"gen" + std::to_string(bits) + ".img", planetarygen::Make(d)});
+  }
+  for (const auto& [name, bytes] : files) {
+    const bool pds = name.find("pds") == 0 || name.find(".img") != std::string::npos;
+    openBytes(name, bytes);
+    ASSERT_EQ(Npics, 1) << name << ": " << first();
+    const std::vector<damages::Seen> intact = damages::Windows();
+    Closeallimagesquietly();
+    std::vector<damages::Damaged> cases =
+        pds ? damages::Keydamages(bytes, pdsKeys) : damages::Keydamages(bytes, vicarKeys);
+    if (pds)
+      for (damages::Damaged& d : damages::Keydamages(bytes, imageKeys, damages::Find(bytes, "= IMAGE\r\n")))
+        cases.push_back(std::move(d));
+    for (const bool crlf : {true, false})
+      if (damages::Bytes t = transfer::Texttransfer(bytes, crlf); t != bytes)
+        cases.push_back({crlf ? "LF made CR LF" : "CR LF made LF", t});
+    const size_t label = pds ? size_t(damages::Find(bytes, "\r\nEND\r\n")) : 100;
+    for (const size_t n : {1, 3}) {
+      cases.push_back({std::to_string(n) + " bytes inserted in the label", damages::Inserted(bytes, label, n)});
+      cases.push_back({std::to_string(n) + " bytes lost from the label", damages::Erased(bytes, label - 8, n)});
+      cases.push_back({std::to_string(n) + " bytes inserted in the image", damages::Inserted(bytes, bytes.size() - 500, n)});
+    }
+    for (const damages::Damaged& c : cases) {
+      openBytes(name, c.bytes, 2);
+      EXPECT_EQ(damages::Verdict(intact), "") << name << ", " << c.what;
+      Closeallimagesquietly();
+    }
+  }
+  // What the named damages say.
+  const struct Said {
+    std::string name;
+    damages::Bytes bytes;
+    std::string message;
+  } said[] = {
+      {"n1.vic", damages::Withvalue(planetarygen::Make(planetarygen::Vicar{}), "N1=", "5"),
+       "The label of \"n1.vic\" gives N1=5 but NS=6, which count the same: the label is damaged."},
+      {"nlb.vic", damages::Renamed(planetarygen::Make(planetarygen::Vicar{}), " NLB=", " NLX="),
+       "File \"nlb.vic\" is damaged or not in the expected format: its header has no \"NLB\"."},
+      {"host.vic", damages::Renamed(planetarygen::Make(planetarygen::Vicar{}), "INTFMT=", "INTFMX="),
+       "File \"host.vic\" is damaged or not in the expected format: its header has no \"INTFMT\"."},
+      {"rec.vic", damages::Withvalue(planetarygen::Make(planetarygen::Vicar{}), "RECSIZE=", "13"),
+       "The label of \"rec.vic\" gives RECSIZE=13, but its lines of 6 samples of 2 bytes (FORMAT='HALF') after NBB=0 "
+       "bytes take 12: the label is damaged."},
+      {"type.img", damages::Renamed(planetarygen::Make(planetarygen::Pds{}), "SAMPLE_TYPE", "SAMPLE_TYPX"),
+       "File \"type.img\" is damaged or not in the expected format: its header has no \"SAMPLE_TYPE\"."},
+  };
+  for (const Said& c : said) {
+    openBytes(c.name, c.bytes, 2);
+    EXPECT_EQ(Npics, 0) << c.name;
+    EXPECT_EQ(first(), c.message);
+    Closeallimagesquietly();
   }
 }
 

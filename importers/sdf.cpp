@@ -4,7 +4,9 @@
 // file gives one height image.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "state/activity.h"
@@ -41,14 +43,18 @@ double realAfter(const char* key) {
   return t.view() == kNotfound ? 0.0 : Headerreal(t);
 }
 
-// A key the image is read or scaled by: there, and holding a number. A
-// value written as no finite number ("NaN", "inf") reads as such, for the
-// calibration's own caution; a word, a blank or a number cut short is damage.
+// A key the image is read or scaled by: there, and holding a number (a
+// scale one other than 0). A value written as no finite number ("NaN",
+// "inf") reads as such, for the calibration's own caution; a word, a blank
+// or a number cut short is damage.
 bool required(const char* key) {
   const Str255 t = Stripped(Getstrafterequals(key));
   if (t.view() == kNotfound) return Missingkey(key);
   double v = 0;
-  if (!Headernumber(t, v) && std::isfinite(Headerreal(t))) return Unreadablekey(key, t);
+  if (!Headernumber(t, v)) return std::isfinite(Headerreal(t)) ? Unreadablekey(key, t) : true;
+  // A spacing or a height of 0 a unit would make every pixel one place, or
+  // every height one.
+  if (v == 0 && std::strstr(key, "scale")) return Unreadablekey(key, t, "scale");
   return true;
 }
 
@@ -79,19 +85,39 @@ SInt32 dataOffset(const UInt8* b, SInt32 n) {
   return -1;
 }
 
-// Bytes no text holds among the numbers, from offset up to the "*" that
-// ends them: such a byte would split a number in two and shift every
-// height after it.
-bool dataHoldNontextBytes(SInt32 offset, SInt32 length) {
+// What the data hold, from offset up to the "*" that ends them (or the end
+// of the file): their values, each a number written out, and any bytes no
+// text holds (which would split a number in two and shift every height
+// after it) or words among them.
+struct Datascan {
+  SInt64 values = 0;
+  bool nontext = false, words = false;
+};
+Datascan scanData(SInt32 offset, SInt32 length) {
   static UInt8 chunk[65536];
+  Datascan d;
+  std::string token;
+  auto flush = [&]() {
+    if (token.empty()) return;
+    char* end = nullptr;
+    std::strtod(token.c_str(), &end);
+    d.words = d.words || end != token.c_str() + token.size();
+    ++d.values;
+    token.clear();
+  };
   for (SInt64 at = offset; at < length; at += sizeof chunk) {
     const SInt32 n = Readfilebytes(FileSpec, at, chunk, SInt32(sizeof chunk), "ORV image");
-    if (n <= 0) return false;
+    if (n <= 0) break;
     const UInt8* end = std::find(chunk, chunk + n, UInt8('*'));
-    if (Holdsnontextbytes(chunk, end - chunk)) return true;
-    if (end != chunk + n) return false;
+    if (Holdsnontextbytes(chunk, end - chunk)) d.nontext = true;
+    for (const UInt8* c = chunk; c < end; ++c) {
+      if (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n') flush();
+      else if (token.size() < 255) token += char(*c);
+    }
+    if (end != chunk + n) break;
   }
-  return false;
+  flush();
+  return d;
 }
 
 void fillRecord(SInt32 width, SInt32 height, const Str255& version, const Importcontext& ctx) {
@@ -184,10 +210,21 @@ bool Opensdfimage() {
   Cautionnontextheader(head, offset);
   const SInt32 width = wholeAfter("NumPoints"), height = wholeAfter("NumProfiles");
   if (Xypixelsoutofrange(width, height)) return false;
-  if (dataHoldNontextBytes(offset, length)) return Damagedfile();
   // Every number takes a character and a separator: a file too short for
   // the points it names is damaged before an image of them is made.
   if (SInt64(width) * height > (SInt64(length) - offset + 1) / 2) return Damagedfile();
+  // The data hold one number a point: one more or fewer is a count of the
+  // header changed (NumPoints one less would leave numbers over and show
+  // every profile after the first shifted).
+  const Datascan data = scanData(offset, length);
+  if (data.nontext || data.words) return Damagedfile();
+  if (data.values != SInt64(width) * height) {
+    Putmessage(Str255("File ") + quotedName() + Str255(" is damaged or not in the expected format: its header gives ") +
+               Str255("NumPoints = ") + Long2str(width) + Str255(" and NumProfiles = ") + Long2str(height) +
+               Str255(" (") + Str255(std::to_string(SInt64(width) * height)) + Str255(" points), and its data hold ") +
+               Str255(std::to_string(data.values)) + Str255(data.values == 1 ? " number." : " numbers."));
+    return false;
+  }
   Importcontext ctx = Readercontext(offset, width, height, kDepthText);
   if (!Importreaderimage(ctx)) return false;
   if (Textvaluecount < SInt64(width) * height) {

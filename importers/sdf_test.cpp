@@ -3,8 +3,10 @@
 #include "fileio/import/import.h"
 #include "fileio/import/importparams.h"
 #include "fileio/info/getinfo.h"
+#include "importers/testing/damages.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/sdfgen.h"
+#include "importers/testing/transfer.h"
 
 namespace {
 
@@ -135,7 +137,9 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
   zeroed[zeroed.find("*\r\n") + 3 + 4] = '\0';
   std::vector<Case> cases = {
       {"header beyond 512 bytes", sdfgen::Make(big), "The file \"bad.sdf\" has a header that is much larger than expected."},
-      {"fewer numbers than points", sdfgen::Make(few), "File \"bad.sdf\" is damaged or not in the expected format."},
+      {"fewer numbers than points", sdfgen::Make(few),
+       "File \"bad.sdf\" is damaged or not in the expected format: its header gives NumPoints = 7 and NumProfiles = 4 "
+       "(28 points), and its data hold 20 numbers."},
       {"no points", sdfgen::Make(noSize), "Error reading image size from file \"bad.sdf\"."},
       {"more points than the file holds", sdfgen::Make(huge), "File \"bad.sdf\" is damaged or not in the expected format."},
       {"not aISO", notSdf, "The file \"bad.sdf\" is not an SDF image file."},
@@ -154,6 +158,57 @@ TEST_F(Sdf, DamagedFilesGetAMessageAndNoWindow) {
     EXPECT_EQ(Npics, 0) << c.what;
     EXPECT_TRUE(alerted(c.message)) << c.what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
   }
+}
+
+// The counts and scales the heights are read by, each one less, one more,
+// misspelt or 0, a number lost or added, and text-mode transfers, in the
+// real file and in files of integers and of reals: each is refused with a
+// message, or opens as the intact file does. NumPoints one less no longer
+// opens a narrower image with numbers left over.
+TEST_F(Sdf, CountsAndScalesThatDoNotFitAreRefused) {
+  std::vector<std::pair<std::string, damages::Bytes>> files;
+  if (const std::string path = sample("sdf-1.sdf"); !path.empty()) files.push_back({"sdf-1.sdf", damages::Load(path)});
+  for (const bool reals : {false, true}) {
+    sdfgen::File f;
+    f.reals = reals;
+    f.eol = reals ? "\n" : "\r\n";
+    const std::string t = sdfgen::Make(f);
+    files.push_back({reals ? "reals.sdf" : "integers.sdf", damages::Bytes(t.begin(), t.end())});
+  }
+  for (const auto& [name, bytes] : files) {
+    openBytes(name, bytes);
+    ASSERT_EQ(Npics, 1) << name;
+    const std::vector<damages::Seen> intact = damages::Windows();
+    Closeallimagesquietly();
+    std::vector<damages::Damaged> cases =
+        damages::Keydamages(bytes, {"NumPoints", "NumProfiles", "Xscale", "Yscale", "Zscale"});
+    for (const char* key : {"Xscale = ", "Yscale = ", "Zscale = "})
+      cases.push_back({std::string(key) + "0", damages::Withvalue(bytes, key, "0")});
+    // The numbers begin after the header's "*" line: the first lost, or one more.
+    const size_t star = damages::Find(bytes, "\n*") + 2;
+    const size_t data = star + (bytes[star] == '\r' ? 2 : 1);
+    ASSERT_TRUE(std::isdigit(bytes[data]) || bytes[data] == '-') << name;
+    const size_t second = damages::Find(bytes, " ", data) + 1;
+    cases.push_back({"a number lost", damages::Erased(bytes, data, second - data)});
+    damages::Bytes more = bytes;
+    more.insert(more.begin() + long(data), {'7', ' '});
+    cases.push_back({"a number more", more});
+    for (const bool crlf : {true, false})
+      if (damages::Bytes t = transfer::Texttransfer(bytes, crlf); t != bytes)
+        cases.push_back({crlf ? "LF made CR LF" : "CR LF made LF", t});
+    for (const damages::Damaged& c : cases) {
+      openBytes(name, c.bytes, 2);
+      EXPECT_EQ(damages::Verdict(intact), "") << name << ", " << c.what;
+      Closeallimagesquietly();
+    }
+  }
+  std::string fewer = sdfgen::Make(sdfgen::File{});
+  fewer.replace(fewer.find("NumPoints = 7"), 13, "NumPoints = 6");
+  openBytes("fewer.sdf", fewer, 2);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_TRUE(alerted("File \"fewer.sdf\" is damaged or not in the expected format: its header gives NumPoints = 6 "
+                      "and NumProfiles = 4 (24 points), and its data hold 28 numbers."))
+      << (gAlerts.empty() ? "" : gAlerts[0]);
 }
 
 // Zeros over a line end, as a damaged file holds them: the key after them

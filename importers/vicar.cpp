@@ -58,11 +58,37 @@ bool labelCount(const char* key, SInt32 least, SInt32& v) {
   return true;
 }
 
+// The counts of the label that name one thing twice: the samples of a line
+// (N1, and NS), the lines (N2, NL) and the bands (N3, NB), placed by the
+// organisation of the file (ORG: bands after lines, BSQ; bands within
+// lines, BIL; bands within pixels, BIP). Where both are given they agree
+// in every sound label; one changed (a digit damaged) would read the image
+// at another width. False after the message.
+bool countsAgree() {
+  const std::string org = Getvicarstring("ORG").str();
+  const char* const bsq[3][2] = {{"N1", "NS"}, {"N2", "NL"}, {"N3", "NB"}};
+  const char* const bil[3][2] = {{"N1", "NS"}, {"N2", "NB"}, {"N3", "NL"}};
+  const char* const bip[3][2] = {{"N1", "NB"}, {"N2", "NS"}, {"N3", "NL"}};
+  const auto& pairs = org == "BIL" ? bil : org == "BIP" ? bip : bsq;
+  for (const auto& pair : pairs) {
+    if (!findItem(pair[0]) || !findItem(pair[1])) continue;
+    const SInt32 a = Getvicarinteger(pair[0]), b = Getvicarinteger(pair[1]);
+    if (a == b) continue;
+    Putmessage(Str255("The label of ") + quotedName() + Str255(" gives ") + Str255(pair[0]) + Str255("=") +
+               Long2str(a) + Str255(" but ") + Str255(pair[1]) + Str255("=") + Long2str(b) +
+               Str255(", which count the same: the label is damaged."));
+    return false;
+  }
+  return true;
+}
+
 // The file holds records of RECSIZE bytes: the label's, NLB binary label
 // records and N2 x N3 lines; a label at its end (EOL=1) follows them, and
 // begins with its own LBLSIZE. A label grown by a few bytes (a value edited
 // to more digits) pushes all of them along, so what follows the records is
-// no label, or the file is longer than its records by a part of one.
+// no label, or the file is longer than its records. Without an end label
+// the file ends with its last line: one longer by whole records has lost a
+// count of them (NLB read short), and would show binary records as lines.
 bool labelLongerThanItSays(SInt32 recsize, SInt32 length) {
   if (recsize <= 0) return false;
   auto count = [](const char* key, const char* instead) {
@@ -73,9 +99,14 @@ bool labelLongerThanItSays(SInt32 recsize, SInt32 length) {
   const SInt64 end = SInt64(Vicarlabelsize) + records * recsize;
   // Records the file does not hold: a count changed (more bands), or a file cut short.
   if (end > length) return true;
-  if (Getvicarinteger("EOL") != 1) return Filelongerbypart(end, recsize);
-  if (end >= length) return false;  // the label at the end lost: the image is whole
+  if (Getvicarinteger("EOL") != 1) return end != length;
   UInt8 next[8];
+  if (end >= length) {
+    // The label at the end lost, the image whole; or a count of records
+    // read one more, the end label taken for the last line.
+    Readfilebytes(FileSpec, end - recsize, next, 8, "image");
+    return std::memcmp(next, "LBLSIZE=", 8) == 0;
+  }
   Readfilebytes(FileSpec, end, next, 8, "image");
   return std::memcmp(next, "LBLSIZE=", 8) != 0;
 }
@@ -175,6 +206,10 @@ bool Openpdssimage() {
       !labelCount("RECSIZE", 0, counted) || !labelCount("N1", 0, counted) || !labelCount("N2", 0, counted) ||
       !labelCount("NS", 0, counted) || !labelCount("NL", 0, counted))
     return false;
+  // NBB and NLB come together in the system label: one without the other
+  // is a key lost (misspelt), and its binary records would be read as lines.
+  if (findItem("NBB") && !findItem("NLB")) return Missingkey("NLB");
+  if (!countsAgree()) return false;
   SInt32 width = Getvicarinteger("N1"), height = Getvicarinteger("N2");
   if (width == 0 && height == 0) {
     width = Getvicarinteger("NS");
@@ -202,7 +237,7 @@ bool Openpdssimage() {
   if (findItem("NBB") && nbbText.empty()) return Damagedfile();
   char* end = nullptr;
   const double nbb = nbbText.empty() ? 0 : std::strtod(nbbText.c_str(), &end);
-  const SInt32 recsize = Getvicarinteger("RECSIZE");
+  SInt32 recsize = Getvicarinteger("RECSIZE");
   if (!nbbText.empty() && (end == nbbText.c_str() || *end != 0 || !(nbb >= 0) || nbb != std::floor(nbb) ||
                            nbb > std::max(0, recsize))) {
     Putmessage(Str255("The label of ") + quotedName() + Str255(" gives NBB=") + Str255(nbbText) +
@@ -210,8 +245,32 @@ bool Openpdssimage() {
                Str255(" bytes cannot carry a binary prefix of that many bytes."));
     return false;
   }
-  Bend = Getvicarstring("INTFMT") == Str255("HIGH");
-  const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, Getvicarinteger("RECSIZE"));
+  // A line's record is its binary prefix and its samples, in every
+  // organisation: RECSIZE says so once more. (A label without it is read
+  // by that size.)
+  const SInt32 sampleBytes = depth == kDepth8 ? 1 : depth == kDepth16Signed ? 2 : depth == kDepth64Real ? 8 : 4;
+  const SInt64 line = SInt64(nbb) + SInt64(Getvicarinteger("N1") ? Getvicarinteger("N1") : width) * sampleBytes;
+  if (!findItem("RECSIZE")) {
+    recsize = line > 0 && line <= 2147483647 ? SInt32(line) : 0;
+  } else if (recsize != line) {
+    Putmessage(Str255("The label of ") + quotedName() + Str255(" gives RECSIZE=") + Long2str(recsize) +
+               Str255(", but its lines of ") + Long2str(width) + Str255(" samples of ") + Long2str(sampleBytes) +
+               Str255(sampleBytes == 1 ? " byte" : " bytes") + Str255(" (FORMAT='") + Str255(format.empty() ? "HALF" : format) +
+               Str255("') after NBB=") + Long2str(SInt32(nbb)) + Str255(" bytes take ") +
+               Str255(std::to_string(line)) + Str255(": the label is damaged."));
+    return false;
+  }
+  // The byte order of wider samples: HIGH or LOW (LOW when the oldest
+  // labels leave it out). A label of the system that writes HOST always
+  // gives it, so one without it there lost it.
+  const Str255 intfmt = Getvicarstring("INTFMT");
+  if (depth != kDepth8) {
+    if (!findItem("INTFMT") && findItem("HOST")) return Missingkey("INTFMT");
+    if (findItem("INTFMT") && intfmt != Str255("HIGH") && intfmt != Str255("LOW"))
+      return Unreadablekey("INTFMT", intfmt, "byte order");
+  }
+  Bend = intfmt == Str255("HIGH");
+  const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, recsize);
   if (offset < 0 || offset >= length) return Damagedfile();
   if (labelLongerThanItSays(recsize, length)) return Damagedfile();
   Importcontext ctx = Readercontext(SInt32(offset), width, height, depth);

@@ -250,13 +250,15 @@ bool Openzeisslsmimage() {
   std::vector<SInt32> seen, dirAt;
   bool unlike = false;  // a directory of the full images' size but not their kind
   SInt32 paramOffset = 0;
-  for (SInt32 k = 0; at > 0 && k < kMaxDirectories; ++k) {
+  // (An offset past what 31 bits hold, read as negative, is one past the
+  // file: no end of the walk.)
+  for (SInt32 k = 0; at != 0 && k < kMaxDirectories; ++k) {
     if (std::find(seen.begin(), seen.end(), at) != seen.end()) break;
     seen.push_back(at);
     Tiffdirinfo d;
-    // A later directory that is none: the file lost or gained bytes before
-    // it, and none of its offsets can be trusted.
-    if (k > 0 && !sounddirectory(f, at)) return Damagedfile();
+    // A directory that is none: the file lost or gained bytes before it
+    // (or within the one before it), and none of its offsets can be trusted.
+    if (!sounddirectory(f, at)) return Damagedfile();
     // A later directory that cannot be read ends the walk (after its read
     // error); the check of the planes below says what that did to the file.
     if (!Opentiffdirectory(f, at, d, true)) {

@@ -12,7 +12,9 @@
 #include "display/stackinfo.h"
 #include "display/testing/images.h"
 #include "fileio/testing/fixture.h"
+#include "importers/testing/damages.h"
 #include "importers/testing/lsmgen.h"
+#include "importers/testing/transfer.h"
 #include "fileio/testing/tiffgen.h"
 #include "measure/calibration.h"
 #include "fileio/import/compensation.h"
@@ -200,6 +202,44 @@ TEST_F(Lsm, BytesInsertedIntoAPlaneAreRefused) {
         EXPECT_EQ(gAlerts, std::vector<std::string>{"File \"moved.lsm\" is damaged or not in the expected format."}) << what;
         Closeallimagesquietly();
       }
+}
+
+// Bytes inserted into or lost from the header, the first directory or what
+// follows it up to the first plane, and the file through either text-mode
+// transfer, in files of one, two and three channels of 8 and 16 bits: each
+// is refused with a message or opens as the intact file does, never as the
+// first plane shifted into stripes by the plain TIFF open (a first
+// directory that lost its LSM tag is still the LSM reader's to judge).
+TEST_F(Lsm, BytesInsertedOrLostEarlyAreRefused) {
+  for (const auto& [channels, bits] : {std::pair{1, 8}, {1, 16}, {2, 8}, {3, 8}}) {
+    lsmgen::File f;
+    f.width = 16;
+    f.height = 8;
+    f.channels = channels;
+    f.bits = bits;
+    if (bits > 8) f.sections = 1;
+    const std::vector<uint8_t> b = lsmgen::Make(f);
+    const std::string what = std::to_string(channels) + " channels of " + std::to_string(bits) + " bits";
+    const tiffgen::Directory first = tiffgen::Read(b, tiffgen::U32(b, 4));
+    const tiffgen::Entry strips = first.entries.at(273);
+    const size_t plane = strips.count == 1 ? strips.value : tiffgen::U32(b, strips.value);
+    openBytes("early.lsm", b);
+    ASSERT_EQ(Npics, channels) << what;
+    const std::vector<damages::Seen> intact = damages::Windows();
+    Closeallimagesquietly();
+    std::vector<damages::Damaged> cases;
+    for (size_t at = 0; at < plane + 8; at += 2) {
+      cases.push_back({"3 bytes inserted at " + std::to_string(at), damages::Inserted(b, at, 3)});
+      if (at % 4 == 0) cases.push_back({"3 bytes lost at " + std::to_string(at), damages::Erased(b, at, 3)});
+    }
+    for (const bool crlf : {true, false})
+      if (std::vector<uint8_t> t = transfer::Texttransfer(b, crlf); t != b) cases.push_back({crlf ? "LF made CR LF" : "CR LF made LF", t});
+    for (const damages::Damaged& c : cases) {
+      openBytes("early.lsm", c.bytes, 3);
+      EXPECT_EQ(damages::Verdict(intact), "") << what << ", " << c.what;
+      Closeallimagesquietly();
+    }
+  }
 }
 
 // A BitsPerSample entry whose count is damaged, or whose 16 became 8, is

@@ -276,9 +276,11 @@ void Identifiednotbuilt(const Str255& kind) {
 }
 
 SInt32 Tiffreadercode(const FSSpec& spec) {
-  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags.
+  // A JPK or Zeiss LSM TIFF is told by its first directory's own tags; a
+  // file named as LSM whose first directory lost its tag is the LSM
+  // reader's to judge too, never a plain TIFF of its first plane.
   if (Tiffisjpk(spec)) return 48;
-  if (Tiffislsm(spec)) return 29;
+  if (Tiffislsm(spec) || Filespechassuffix(spec, ".lsm")) return 29;
   // The instruments the directory walk notes. The tags that note a JEOL SPM
   // file or a Leica one are common in any TIFF: its parameter block must be
   // there as well.

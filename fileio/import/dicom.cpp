@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "base/byteorder.h"
@@ -80,6 +81,18 @@ std::string hex(SInt32 v, int width) {
   char b[16];
   std::snprintf(b, sizeof b, "%*X", width, unsigned(v));
   return b;
+}
+
+// One size of a Pixel Spacing (a decimal string, padded with blanks or a
+// zero byte); 0 when it is no positive number.
+double spacingPart(const std::string& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == 0)) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == 0)) --b;
+  const std::string t = text.substr(a, b - a);
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  return !t.empty() && end == t.c_str() + t.size() && std::isfinite(v) && v > 0 ? v : 0;
 }
 
 // The extremes of the stored values of the first slices frames (planes)
@@ -457,19 +470,29 @@ void Importdicomimages(FSSpec spec, bool (*importproc)(const FSSpec&)) {
   if (rgb && Info->StackInfo && Info->StackInfo->nSlices == 3) Info->StackInfo->StackType = 1;
   // Wider samples were scaled with the highest value brightest.
   if (monochrome1 && !eightBit) Turnroundcalibrated(Info);
-  if (!eightBit) {
-    // The spacing (vertical, then horizontal, in mm) as pixels per millimetre.
+  {
+    // The spacing (vertical, then horizontal, in mm) as pixels per
+    // millimetre, of samples of every width; a spacing that holds no two
+    // sizes leaves the image uncalibrated, and the header window says so.
     PicInfo* p = Info;
     p->PixelAspectRatio = h.aspect;
     const std::string s(h.pixelSpacing.view());
     const size_t slash = s.find('\\');
-    const double vertical = Stringtoreal(Str255(s.substr(0, slash)));
-    const double horizontal = slash == std::string::npos ? 0 : Stringtoreal(Str255(s.substr(slash + 1)));
-    if (vertical != 0 && horizontal != 0) {
+    const double vertical = spacingPart(s.substr(0, slash));
+    const double horizontal = slash == std::string::npos ? 0 : spacingPart(s.substr(slash + 1));
+    if (vertical > 0 && horizontal > 0) {
       p->XScale = 1 / horizontal;
       p->YScale = 1 / vertical;
+      p->PixelAspectRatio = vertical / horizontal;
       p->XYUnit = "mm";
       p->SpatiallyCalibrated = true;
+    } else if (!h.pixelSpacing.empty()) {
+      Inserttext(Str255(), true);
+      std::string shown = s.substr(0, 60);
+      while (!shown.empty() && (shown.back() == ' ' || shown.back() == 0)) shown.pop_back();
+      Inserttext(Str255("The Pixel Spacing \"") + Str255(shown) +
+                     Str255("\" gives no two sizes: the image is not calibrated in millimetres."),
+                 true);
     }
   }
   // The calibration gives the stored values: the file's Rescale Slope and

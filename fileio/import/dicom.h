@@ -33,7 +33,7 @@ struct Dicomheader {
   // 0: unsigned samples, 1: two's complement (the default of older files).
   SInt32 pixelRepresentation = 1;
   SInt32 smallest = 0, largest = 0;
-  Str255 pixelSpacing = "0.0";
+  Str255 pixelSpacing;  // (0028,0030) as written: rows apart, then columns, in mm; empty without one
   double aspect = 1.0, sliceSpacing = 1.0;
   SInt32 samples = 1, planar = 0, frames = 1;
   // The transfer syntax of the meta group (empty when the file has none);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -494,6 +495,53 @@ TEST_F(Import, DicomImagesThroughTheImportDialog) {
   EXPECT_EQ(Npics, before);
   const std::string t2(*(**TextInfo->hTE).hText, size_t((**TextInfo->hTE).teLength));
   EXPECT_NE(t2.find("Unable to decode DICOM header."), std::string::npos) << t2;
+}
+
+// The Pixel Spacing (rows apart, then columns, in mm) gives the scale
+// across and down of samples of every width, 8-bit ones and colour planes
+// too; one that holds no two sizes leaves the image uncalibrated, and the
+// header window says so.
+TEST_F(Import, DicomPixelSpacingOfEveryDepth) {
+  Dicomrestore restore;
+  const struct Depth {
+    int bits, samples;
+  } depths[] = {{8, 1}, {16, 1}, {32, 1}, {8, 3}};
+  for (const Depth& d : depths)
+    for (const char* spacing : {"0.5\\0.25", "0.25\\0.5", "0.2\\0.2", "abc\\0.5", "0\\0.5", "0.5", ""}) {
+      dicomgen::File f;
+      f.bits = d.bits;
+      f.samples = d.samples;
+      f.planar = 1;
+      f.spacing = spacing;
+      const std::string what = std::to_string(d.bits) + " bits, " + std::to_string(d.samples) + " samples, \"" +
+                               spacing + "\"";
+      Write("spaced.dcm", dicomgen::Make(f));
+      const SInt16 before = Npics;
+      AnswerNextFileDialog(Path("spaced.dcm"), 4);  // " DICOM Images"
+      Fileitem(4);
+      ASSERT_EQ(Npics, before + 1) << what << ": " << Frontheadertext();
+      const std::string s = spacing;
+      const size_t slash = s.find('\\');
+      const double down = slash == s.npos ? 0 : std::atof(s.substr(0, slash).c_str());
+      const double across = slash == s.npos ? 0 : std::atof(s.substr(slash + 1).c_str());
+      const bool sized = s.find("abc") == s.npos && down > 0 && across > 0;
+      EXPECT_EQ(Info->SpatiallyCalibrated, sized) << what;
+      if (sized) {
+        EXPECT_EQ(Info->XYUnit.str(), "mm") << what;
+        EXPECT_DOUBLE_EQ(Info->XScale, 1 / across) << what;
+        EXPECT_DOUBLE_EQ(Info->YScale, 1 / down) << what;
+        EXPECT_DOUBLE_EQ(Info->PixelAspectRatio, down / across) << what;
+      }
+      const bool said = Frontheadertext().find(std::string("The Pixel Spacing \"") + spacing +
+                                               "\" gives no two sizes: the image is not calibrated in millimetres.") !=
+                        std::string::npos;
+      EXPECT_EQ(said, !sized && !s.empty()) << what << ": " << Frontheadertext();
+      Closeallimagesquietly();
+      if (Textinforec* t = TextInfo; t && t != SessionLogInfo) {
+        t->Changed = false;
+        Closetextwindow(t->Wptr);
+      }
+    }
 }
 
 // The pixels of slice k (1 the first) of the current image as the values

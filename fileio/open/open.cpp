@@ -214,6 +214,14 @@ bool Openfile(const FSSpec& spec) {
     return false;
   }
 
+  // A TIFF through a text-mode transfer: its offsets no longer point at
+  // what they placed (its image shifted, its colour table moved into it).
+  if (Whattoopen == 2 || Whattoopen == 4 || Whattoopen == 5) {
+    UInt8 b[2] = {};
+    SInt32 first = 0;
+    const bool tiff = f.readAt(0, b, 2) && ((b[0] == 'I' && b[1] == 'I') || (b[0] == 'M' && b[1] == 'M'));
+    if (tiff && Opentiffheader(f, first) && Tiffmadecrlfmessage(f, first, spec)) return false;
+  }
   // A first look at the header for the size and kind, in a scratch record.
   PicInfo* prev = Info;
   auto scratch = std::make_unique<PicInfo>();

@@ -198,7 +198,8 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
   Exifexpt = 0;
   Exifiso = 0;
   dir = Tiffdirinfo();
-  double xres = 0;
+  double xres = 0, yres = 0;
+  SInt32 resUnitTag = 2;  // inch, the default
   SInt64 strip1 = -1, strip2 = -1;
   bool bitsGiven = false, tiled = false, fei = false;
   UInt32 bitsCount = 1;  // the values of the BitsPerSample entry
@@ -317,22 +318,12 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         break;
       }
       case 282: xres = Readtiffrational(f, e.value); break;
-      case 283: {
-        const double yres = Readtiffrational(f, e.value);
-        if (yres == xres && yres > 0) {
-          dir.resolution = yres;
-          dir.resUnit = 1;
-        }
-        break;
-      }
+      case 283: yres = Readtiffrational(f, e.value); break;
       case 279: stripTotal = stripBytes(f, e); break;
       case 284: dir.planarConfig = SInt16(e.value); break;
       case 322: case 323: case 324: case 325: tiled = true; break;
       case 339: dir.sampleFormat = SInt16(firstShort(f, e, 1)); break;
-      case 296:
-        if (e.value == 1) dir.resUnit = 2;
-        if (e.value == 3) dir.resUnit = 0;
-        break;
+      case 296: resUnitTag = SInt32(e.value); break;
       case 320:
         if (e.count == 768) dir.colorMapOffset = SInt32(e.value);
         break;
@@ -355,6 +346,16 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
       default: break;
     }
   }
+  // Both resolutions, each pixels a unit across and down: a pixel may be
+  // taller than it is wide. The unit: none (1), the inch (2) or the
+  // centimetre (3).
+  if (xres > 0 && yres > 0) {
+    dir.resolution = xres;
+    dir.yResolution = yres;
+    dir.resUnit = 1;
+  }
+  if (resUnitTag == 1) dir.resUnit = 2;
+  if (resUnitTag == 3) dir.resUnit = 0;
   if (fei && Tiffisorv == kFormatJeol7001f) Tiffisorv = kFormatNone;
   if (dir.dataOffset == 0 && strip1 > 0) dir.dataOffset = SInt32(strip1);
   dir.secondStrip = strip2;
@@ -586,13 +587,18 @@ bool Openheader(const Tiffsource& f, const FSSpec& spec, Tiffdirinfo& dir) {
 
 void Settiffresolution(PicInfo* p, const Tiffdirinfo& dir) {
   if (dir.resolution > 0) {
-    p->XScale = p->YScale = dir.resolution;
-    p->PixelAspectRatio = 1;
+    // Pixels a unit across and down; the aspect ratio is a pixel's height
+    // over its width.
+    const double down = dir.yResolution > 0 ? dir.yResolution : dir.resolution;
+    p->XScale = dir.resolution;
+    p->YScale = down;
+    p->PixelAspectRatio = dir.resolution / down;
     if (dir.resUnit == 0) p->XYUnit = "cm";
     else if (dir.resUnit == 1) p->XYUnit = "inch";
     else if (dir.resUnit == 2) p->XYUnit = "pixel";
     const std::string_view u = p->XYUnit.view();
-    p->SpatiallyCalibrated = !(u == "pixel" || (u == "inch" && (dir.resolution == 72 || dir.resolution == 96)));
+    const bool screen = down == dir.resolution && (dir.resolution == 72 || dir.resolution == 96);
+    p->SpatiallyCalibrated = !(u == "pixel" || (u == "inch" && screen));
   } else {
     p->XScale = p->YScale = p->PixelAspectRatio = 1;
     p->XYUnit = "pixel";
@@ -619,14 +625,19 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
     const SInt16 orv = Tiffisorv;
     gQuietWalk = true;
     std::vector<SInt32> seen{first};
+    Tiffdirinfo other;  // the first page of another size or kind, when one ended the stack
+    bool unlike = false;
     for (SInt32 next = dir.nextIfd; next > 0 && next < f.length && SInt32(pages.size()) < MaxSlices;) {
       if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;  // a loop of directories
       seen.push_back(next);
       Tiffdirinfo d;
       if (!Opentiffdirectory(f, next, d, true) && !TIFFis16bit && !TIFFis32bit) break;
       if (d.width != dir.width || d.height != dir.height || d.bitsPerSample != dir.bitsPerSample ||
-          d.samplesPerPixel != 1 || d.sampleFormat != dir.sampleFormat || d.compression != dir.compression)
+          d.samplesPerPixel != 1 || d.sampleFormat != dir.sampleFormat || d.compression != dir.compression) {
+        unlike = true;
+        other = d;
         break;
+      }
       pages.push_back(d.dataOffset);
       next = d.nextIfd;
     }
@@ -634,6 +645,24 @@ bool Gettiffparameters(const FSSpec& spec, Importcontext& ctx, bool& hasColorMap
     TIFFis16bit = saved16;
     TIFFis32bit = saved32;
     Tiffisorv = orv;
+    // The pages after it are not opened: said, as the 8-bit open says it
+    // (a camera's raw file holds pages of other kinds by design).
+    if (unlike && !OpeningNEF && !OpeningPEF) {
+      Messagestr = "File \"";
+      Messagestr += Natostr(spec.name);
+      Messagestr += "\" holds a page of ";
+      Messagestr += other.width != dir.width || other.height != dir.height
+                        ? Str255(std::to_string(other.width) + " x " + std::to_string(other.height) + " pixels")
+                    : other.bitsPerSample != dir.bitsPerSample
+                        ? Str255(std::to_string(other.bitsPerSample) + "-bit samples")
+                        : Str255("samples of another kind");
+      Messagestr += " after ";
+      Messagestr += pages.size() == 1 ? Str255("its first") : Long2str(SInt32(pages.size())) + Str255(" pages");
+      Messagestr += " of ";
+      Messagestr += Str255(std::to_string(dir.width) + " x " + std::to_string(dir.height));
+      Messagestr += pages.size() == 1 ? ": only the first page is opened." : ": only those are opened, as a stack.";
+      Putmessage(Messagestr);
+    }
   }
   FSClose(ref);
   if (!ok) return false;
@@ -716,4 +745,111 @@ SInt16 Tiffinstrumentcode(const FSSpec& spec) {
 bool Tifffirstdirectory(const FSSpec& spec, Tiffdirinfo& dir) {
   SInt16 code = 0;
   return quietFirstDirectory(spec, dir, code, true);
+}
+
+namespace {
+
+// The bytes of one value of a TIFF field type; 0 for a type no writer uses.
+SInt64 typeBytes(UInt16 type) {
+  switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: case 13: return 4;
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8;
+    default: return 0;
+  }
+}
+
+// The values of an offsets or sizes entry (SHORT, LONG or IFD), as many as
+// the file holds of them; empty when the entry is of another type.
+std::vector<SInt64> entryValues(const Tiffsource& f, const Tiffentry& e) {
+  std::vector<SInt64> out;
+  const SInt32 size = e.type == 3 ? 2 : e.type == 4 || e.type == 13 ? 4 : 0;
+  if (size == 0 || e.count == 0 || e.count > (1u << 20)) return out;
+  if (SInt64(e.count) * size <= 4) {
+    for (UInt32 k = 0; k < e.count; ++k) out.push_back(size == 2 ? u16(e.field + 2 * k) : u32(e.field));
+    return out;
+  }
+  if (SInt64(e.value) + SInt64(e.count) * size > f.length) return out;
+  std::vector<UInt8> b(size_t(e.count) * size_t(size));
+  if (!f.readAt(e.value, b.data(), SInt32(b.size()))) return out;
+  for (UInt32 k = 0; k < e.count; ++k) out.push_back(size == 2 ? u16(b.data() + 2 * k) : u32(b.data() + 4 * k));
+  return out;
+}
+
+}  // namespace
+
+SInt64 Tiffextent(const Tiffsource& f, SInt32 firstIfd) {
+  SInt64 extent = 8;
+  std::vector<SInt64> todo{firstIfd}, seen;
+  while (!todo.empty() && seen.size() < 4096) {
+    const SInt64 at = todo.back();
+    todo.pop_back();
+    if (at < 8 || at + 2 > f.length || std::find(seen.begin(), seen.end(), at) != seen.end()) continue;
+    seen.push_back(at);
+    UInt8 nb[2];
+    if (!f.readAt(at, nb, 2)) continue;
+    const SInt32 n = u16(nb);
+    std::vector<UInt8> raw(size_t(n) * 12 + 4);
+    if (n < 1 || !f.readAt(at + 2, raw.data(), n * 12)) continue;
+    const bool next = f.readAt(at + 2 + 12 * SInt64(n), raw.data() + 12 * n, 4);
+    extent = std::max(extent, at + 2 + 12 * SInt64(n) + (next ? 4 : 0));
+    std::vector<SInt64> offsets[2], sizes[2];  // strips, tiles
+    for (SInt32 i = 0; i < n; ++i) {
+      const Tiffentry e = Readtiffentry(raw.data() + 12 * i);
+      const SInt64 bytes = typeBytes(e.type) * SInt64(e.count);
+      if (bytes > 4) extent = std::max(extent, SInt64(e.value) + bytes);
+      switch (e.tag) {
+        case 273: offsets[0] = entryValues(f, e); break;
+        case 279: sizes[0] = entryValues(f, e); break;
+        case 324: offsets[1] = entryValues(f, e); break;
+        case 325: sizes[1] = entryValues(f, e); break;
+        case 330: case 34665: case 34853: case 40965: {
+          const std::vector<SInt64> subs = entryValues(f, e);
+          todo.insert(todo.end(), subs.begin(), subs.begin() + long(std::min<size_t>(subs.size(), 64)));
+          break;
+        }
+        default: break;
+      }
+    }
+    for (int k = 0; k < 2; ++k)
+      for (size_t i = 0; i < offsets[k].size() && i < sizes[k].size(); ++i)
+        extent = std::max(extent, offsets[k][i] + sizes[k][i]);
+    if (next) todo.push_back(u32(raw.data() + 12 * n));
+  }
+  return extent;
+}
+
+SInt64 Tifflinefeedsmadecrlf(const Tiffsource& f, SInt32 firstIfd) {
+  if (f.memory) return 0;
+  std::vector<UInt8> chunk(65536);
+  SInt64 feeds = 0;
+  UInt8 before = 0;
+  for (SInt64 at = 0; at < f.length; at += SInt64(chunk.size())) {
+    const SInt32 n = SInt32(std::min<SInt64>(SInt64(chunk.size()), f.length - at));
+    if (!f.readAt(at, chunk.data(), n)) return 0;
+    for (SInt32 i = 0; i < n; ++i) {
+      if (chunk[size_t(i)] == 10) {
+        if (before != 13) return 0;  // a line feed of its own: no such transfer
+        ++feeds;
+      }
+      before = chunk[size_t(i)];
+    }
+  }
+  // The file before the transfer, one byte shorter for each, held all its
+  // directories place.
+  return feeds > 0 && f.length - feeds >= Tiffextent(f, firstIfd) ? feeds : 0;
+}
+
+bool Tiffmadecrlfmessage(const Tiffsource& f, SInt32 firstIfd, const FSSpec& spec) {
+  const SInt64 feeds = Tifflinefeedsmadecrlf(f, firstIfd);
+  if (feeds == 0) return false;
+  Messagestr = "File \"";
+  Messagestr += Natostr(spec.name);
+  Messagestr += "\" is damaged or not in the expected format: a text-mode transfer made each of its ";
+  Messagestr += Str255(std::to_string(feeds));
+  Messagestr += feeds == 1 ? " line feed" : " line feeds";
+  Messagestr += " a return and a line feed, which moves everything after them.";
+  Putmessage(Messagestr);
+  return true;
 }

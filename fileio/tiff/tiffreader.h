@@ -22,7 +22,8 @@ struct Tiffdirinfo {
   SInt32 dataOffset = 0;
   SInt32 colorMapOffset = 0;
   SInt32 headerOffset = -1;
-  double resolution = 0;
+  double resolution = 0;   // pixels a unit across (XResolution); 0 without both resolutions
+  double yResolution = 0;  // and down (YResolution)
   SInt32 resUnit = 2;  // 0 centimetre, 1 inch, 2 none
   SInt32 nextIfd = 0;
   SInt32 compression = 1;
@@ -66,7 +67,19 @@ SInt16 Tiffinstrumentcode(const FSSpec& spec);
 // The first directory of a TIFF file, read quietly; false when the file is
 // not a TIFF whose directory can be read.
 bool Tifffirstdirectory(const FSSpec& spec, Tiffdirinfo& dir);
+// Where the last of what the directories from firstIfd place in the file
+// ends: the directories (the chain, sub-directories and EXIF ones), the
+// values their entries point at, and the strips and tiles.
+SInt64 Tiffextent(const Tiffsource& f, SInt32 firstIfd);
+// The count of line feeds a text-mode transfer made a return and a line
+// feed each, or 0 when the file shows no such transfer: every line feed of
+// it follows a return, and the file less one byte for each still holds
+// all its directories place (a sound file holds line feeds of their own in
+// its numbers and pixels).
+SInt64 Tifflinefeedsmadecrlf(const Tiffsource& f, SInt32 firstIfd);
+// The same, said: true after the message that the file is damaged so.
+bool Tiffmadecrlfmessage(const Tiffsource& f, SInt32 firstIfd, const FSSpec& spec);
 // The spatial scale of the directory's resolution tags into p: pixels a
-// centimetre or an inch; none (and not calibrated) without them, or at 72
-// or 96 an inch, the screen's.
+// centimetre or an inch, across and down; none (and not calibrated)
+// without them, or at 72 or 96 an inch both ways, the screen's.
 void Settiffresolution(PicInfo* p, const Tiffdirinfo& dir);

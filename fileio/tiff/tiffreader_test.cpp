@@ -4,6 +4,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "fileio/tiff/tiffwriter.h"
 #include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
+#include "importers/testing/samplesdir.h"
+#include "importers/testing/transfer.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/tiffcodec/tiffcodec.h"
@@ -1039,6 +1042,133 @@ TEST_F(OwnHeader, OwnTiffSizeComesFromTheDirectory) {
   Parseipicheader(h, Spec("x.tif"));
   EXPECT_EQ(Info->ImageWidth, 4);
   EXPECT_EQ(Info->ImageHeight, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A pixel may be taller than it is wide: the two resolutions give a scale
+// each across and down, and the aspect ratio between them, for 8-bit and
+// wide samples in either byte order; equal ones give the one scale.
+TEST_F(ForeignTiff, ResolutionsAcrossAndDownGiveTheirOwnScales) {
+  for (const SInt32 bits : {8, 16})
+    for (const bool be : {false, true})
+      for (const auto& [across, down] : {std::pair{300, 150}, {150, 300}, {200, 200}}) {
+        tiffgen::Plain p;
+        p.bits = bits;
+        p.bigEndian = be;
+        p.xres = across;
+        p.yres = down;
+        p.resUnit = 3;
+        const std::string what = std::to_string(bits) + " bits" + (be ? ", MM, " : ", II, ") + std::to_string(across) +
+                                 " x " + std::to_string(down);
+        tiffgen::Save(Path("res.tif"), tiffgen::Make(p));
+        ASSERT_TRUE(openByMenu("res.tif")) << what << ": " << Messagestr.str();
+        // (The open shows the scale in the unit that suits it.)
+        const std::string u = Info->XYUnit.str();
+        const double perCm = u == "cm" ? 1 : u == "mm" ? 10 : u == "\xB5m" ? 1e4 : u == "nm" ? 1e7 : 0;
+        ASSERT_NE(perCm, 0) << what << ": " << u;
+        EXPECT_TRUE(Info->SpatiallyCalibrated) << what;
+        EXPECT_NEAR(Info->XScale * perCm, across, 1e-9 * across) << what;
+        EXPECT_NEAR(Info->YScale * perCm, down, 1e-9 * down) << what;
+        EXPECT_NEAR(Info->PixelAspectRatio, double(across) / down, 1e-12) << what;
+        Closeallimagesquietly();
+      }
+}
+
+// Pages of another size after the first are not opened, and the open says
+// so: 8-bit pages give the first alone, wide ones the stack of the pages
+// before the first of another size.
+TEST_F(ForeignTiff, PagesOfAnotherSizeAreSaidToBeLeftOut) {
+  const std::string eight = "TIFF stack images must be all the same size and an even number of pixels in width.";
+  const struct Case {
+    SInt32 bits, unlike, slices;
+    std::string message;
+  } cases[] = {
+      {8, 1, 1, eight},
+      {8, 2, 1, eight},
+      {16, 1, 1, "File \"pages.tif\" holds a page of 8 x 7 pixels after its first of 8 x 6: only the first page is opened."},
+      {16, 2, 2, "File \"pages.tif\" holds a page of 8 x 7 pixels after 2 pages of 8 x 6: only those are opened, as a stack."},
+  };
+  for (const Case& c : cases) {
+    tiffgen::Plain p;
+    p.bits = c.bits;
+    p.slices = 3;
+    std::vector<UInt8> b = tiffgen::Make(p);
+    UInt32 dir = tiffgen::U32(b, 4);
+    for (int k = 0; k < c.unlike; ++k) dir = tiffgen::Read(b, dir).next;
+    for (UInt16 i = 0; i < tiffgen::U16(b, dir); ++i)
+      if (tiffgen::U16(b, dir + 2 + 12 * i) == 257) b[dir + 2 + 12 * i + 8] = 7;
+    tiffgen::Save(Path("pages.tif"), b);
+    Messagestr = "";
+    dialogdrive::ClickAlertItem(1);
+    ASSERT_TRUE(openByMenu("pages.tif")) << c.bits << " " << c.unlike;
+    EXPECT_EQ(Info->StackInfo ? Info->StackInfo->nSlices : 1, c.slices) << c.bits << " " << c.unlike;
+    EXPECT_EQ(Messagestr.str(), c.message);
+    Closeallimagesquietly();
+  }
+}
+
+// A TIFF through a text-mode transfer that made each line feed a return
+// and a line feed is refused, whatever its samples: the offsets of its
+// directory no longer point at what they placed (a palette micrograph's
+// rows and colours shift, the real Zeiss one among them). The other way
+// (returns before line feeds dropped) is refused as damaged too. A sound
+// file whose every line feed follows a return opens.
+TEST_F(ForeignTiff, ATextModeTransferIsRefused) {
+  std::vector<std::pair<std::string, std::vector<UInt8>>> files;
+  if (const std::string dir = Samplesdir(); !dir.empty())
+    if (std::vector<UInt8> z = tiffgen::Load(dir + "zeiss_SEM_512pix.tif"); !z.empty())
+      files.push_back({"zeiss_SEM_512pix.tif", z});
+  for (const SInt32 bits : {8, 16})
+    for (const bool be : {false, true}) {
+      tiffgen::Plain p;
+      p.width = 40;
+      p.height = 30;
+      p.bits = bits;
+      p.bigEndian = be;
+      p.colorMap = bits == 8;
+      p.xres = p.yres = 300;
+      files.push_back({"gen" + std::to_string(bits) + (be ? "mm" : "ii") + ".tif", tiffgen::Make(p)});
+    }
+  for (const auto& [name, bytes] : files) {
+    const SInt64 feeds = std::count(bytes.begin(), bytes.end(), UInt8(10));
+    ASSERT_GT(feeds, 0) << name;
+    tiffgen::Save(Path(name), bytes);
+    Messagestr = "";
+    dialogdrive::ClickAlertItem(1);
+    ASSERT_TRUE(openByMenu(name)) << name << ": " << Messagestr.str();
+    Closeallimagesquietly();
+    tiffgen::Save(Path(name), transfer::Texttransfer(bytes, true));
+    dialogdrive::ClickAlertItem(1);
+    EXPECT_FALSE(openByMenu(name)) << name;
+    EXPECT_EQ(Messagestr.str(), "File \"" + name + "\" is damaged or not in the expected format: a text-mode transfer "
+                                "made each of its " + std::to_string(feeds) +
+                                " line feeds a return and a line feed, which moves everything after them.");
+    Closeallimagesquietly();
+    if (std::vector<UInt8> fewer = transfer::Texttransfer(bytes, false); fewer != bytes) {
+      tiffgen::Save(Path(name), fewer);
+      Messagestr = "";
+      dialogdrive::ClickAlertItem(1);
+      EXPECT_FALSE(openByMenu(name)) << name << ": CR LF made LF";
+      EXPECT_NE(Messagestr.str(), "") << name;
+      Closeallimagesquietly();
+    }
+  }
+  // Pixels that hold a return and a line feed, and no line feed of their own.
+  tiffgen::Plain p;
+  p.width = 8;
+  p.height = 6;
+  for (int i = 0; i < 48; ++i) p.pixels.push_back(UInt8(i % 8 == 3 ? 13 : i % 8 == 4 ? 10 : 100 + i));
+  const std::vector<UInt8> b = tiffgen::Make(p);
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (b[i] == 10) { ASSERT_EQ(b[i - 1], 13) << i; }
+  }
+  tiffgen::Save(Path("pairs.tif"), b);
+  Messagestr = "";
+  dialogdrive::ClickAlertItem(1);
+  EXPECT_TRUE(openByMenu("pairs.tif")) << Messagestr.str();
 }
 
 }  // namespace

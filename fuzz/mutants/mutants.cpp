@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "display/testing/images.h"
+#include "importers/testing/damages.h"
 #include "importers/testing/lsmgen.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
@@ -314,15 +315,10 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Generatedsamples() {
   return {{"generated_zeiss.lsm", lsmgen::Make(two)}, {"generated_zeiss16.lsm", lsmgen::Make(wide)}};
 }
 
-// What a window showed: its size and the 8-bit pixels of its image, slice
-// after slice for a stack (a file cut short may lose only its last slices).
-struct Shown {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  // The calibration: the scan's extent, its units and the span of values.
-  double sizeX = 0, sizeY = 0, span = 0;
-  std::string xyunit, zunit;  // without their prefixes
-};
+// What a window showed: its size, its 8-bit pixels (slice after slice for
+// a stack: a file cut short may lose only its last slices), the scan's
+// extent, its units and the span of values.
+using Shown = damages::Seen;
 
 // A unit without its prefix: the shown prefix follows the values' size (a
 // changed sample may turn pm into nm), the unit itself does not. Ångström
@@ -349,30 +345,10 @@ std::string Wrongcalibration(const Shown& now, const Shown& base) {
                   base.sizeX, base.sizeY, base.span);
     return t;
   }
-  if (now.xyunit != base.xyunit || now.zunit != base.zunit)
-    return "units " + now.xyunit + " " + now.zunit + " (intact " + base.xyunit + " " + base.zunit + ")";
+  const std::string xy = Baseunit(now.xyunit), z = Baseunit(now.zunit), xyBase = Baseunit(base.xyunit),
+                    zBase = Baseunit(base.zunit);
+  if (xy != xyBase || z != zBase) return "units " + xy + " " + z + " (intact " + xyBase + " " + zBase + ")";
   return "";
-}
-
-std::vector<Shown> Windows() {
-  using readertest::Readertest;
-  std::vector<Shown> out;
-  for (PicInfo* p : Readertest::images()) {
-    Shown s;
-    s.w = p->ImageWidth;
-    s.h = p->ImageHeight;
-    if (p->PixelBase && s.w > 0 && s.h > 0)
-      for (SInt32 k = p->StackInfo ? 1 : 0; k <= (p->StackInfo ? Readertest::slices(p) : 0); ++k)
-        for (int y = 0; y < s.h; ++y)
-          for (int x = 0; x < s.w; ++x) s.px.push_back(Readertest::pixel(p, k, x, y));
-    s.sizeX = p->ScanSizeX;
-    s.sizeY = p->ScanSizeY;
-    s.xyunit = Baseunit(p->XYUnit.str());
-    s.zunit = Baseunit(p->ZUnit.str());
-    s.span = Readertest::span(p);
-    out.push_back(std::move(s));
-  }
-  return out;
 }
 
 // How much each pixel is like its right-hand neighbour: near 1 for an image
@@ -527,7 +503,7 @@ TEST_F(Mutantcampaign, EverySample) {
       open(Path(name), importKind);
     }
     const std::vector<std::string> baseAlerts = alerts();
-    const std::vector<Shown> base = Windows();
+    const std::vector<Shown> base = damages::Windows();
     const std::string baseOther = Otherwindows();
     const std::string baseText = Lasttextline();
     std::string baseSaid;
@@ -548,7 +524,7 @@ TEST_F(Mutantcampaign, EverySample) {
       alarm(unsigned(seconds));
       open(Path(name), importKind);
       alarm(0);
-      const std::vector<Shown> now = Windows();
+      const std::vector<Shown> now = damages::Windows();
       // A message the intact file does not give (some give a caution).
       std::string said;
       for (const std::string& a : alerts())

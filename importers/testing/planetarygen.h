@@ -29,6 +29,7 @@ struct Vicar {
   // Reals (FORMAT REAL or DOUB, REALFMT in the order of INTFMT): the value
   // written for sample i (in file order), given its own.
   std::function<double(int64_t i, double v)> edit;
+  std::string host = "X86-LINUX";  // HOST, which labels give since they name the byte order; empty: none
 };
 
 inline int Sample(int width, int x, int r) { return 10 + (r * width + x) * 8; }
@@ -63,8 +64,9 @@ inline Bytes Make(const Vicar& given) {
                             "' TYPE='IMAGE' RECSIZE=" + std::to_string(v.recsize) + " NL=" + std::to_string(v.height) +
                             " NS=" + std::to_string(v.width) + " N1=" + std::to_string(v.width) +
                             " N2=" + std::to_string(v.height) + " N3=" + v.n3 + " NB=" + v.n3 + " NBB=" + v.nbb +
-                            " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) + " INTFMT='" +
-                            v.intfmt + "' " + (reals ? std::string("REALFMT='") + (v.intfmt == "HIGH" ? "IEEE" : "RIEEE") + "' " : "") +
+                            " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) +
+                            (v.host.empty() ? "" : " HOST='" + v.host + "'") + " INTFMT='" + v.intfmt + "' " +
+                            (reals ? std::string("REALFMT='") + (v.intfmt == "HIGH" ? "IEEE" : "RIEEE") + "' " : "") +
                             (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);

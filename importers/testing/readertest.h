@@ -183,6 +183,16 @@ class Readertest : public FileioTest {
       for (int x = 0; x < p->ImageWidth; ++x) v.push_back(pixel(p, x, y));
     return v;
   }
+  // The pixels of every slice of p, slice after slice (those of the image
+  // itself when it is no stack); none for an image without pixels.
+  static std::vector<UInt8> slicepixels(const PicInfo* p) {
+    std::vector<UInt8> v;
+    if (!p->PixelBase || p->ImageWidth < 1 || p->ImageHeight < 1) return v;
+    for (SInt32 k = p->StackInfo ? 1 : 0; k <= (p->StackInfo ? slices(p) : 0); ++k)
+      for (int y = 0; y < p->ImageHeight; ++y)
+        for (int x = 0; x < p->ImageWidth; ++x) v.push_back(pixel(p, k, x, y));
+    return v;
+  }
   // Those of every image window, in their order.
   static std::vector<std::vector<UInt8>> allpixels() {
     std::vector<std::vector<UInt8>> out;
