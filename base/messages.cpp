@@ -162,11 +162,12 @@ void Putstrplus2reals(const Str255& text, single r1, single r2) {
   Putmessage(Messagestr);
 }
 
-void Putmemorymessage() {
-  Putmessage(
-      "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
-      "Orvane.");
+Str255 Memorymessagetext() {
+  return "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
+         "Orvane.";
 }
+
+void Putmemorymessage() { Putmessage(Memorymessagetext()); }
 
 void Putmemoryalert() {
   ++Memoryfailures;

@@ -61,6 +61,8 @@ void Putstrplus2reals(const Str255& text, single r1, single r2);
 void Putmemoryalert();
 // The memory message itself, shown whatever is being opened.
 void Putmemorymessage();
+// Its text.
+Str255 Memorymessagetext();
 // Every memory failure Putmemoryalert reported, shown or not: an open that
 // ran out of memory says so, never that its file is damaged.
 inline SInt32 Memoryfailures = 0;

@@ -39,6 +39,7 @@
 #include "platform/events/events.h"
 #include "process/fft.h"
 #include "process/filter.h"
+#include "process/scalerotate.h"
 #include "platform/windows/windows.h"
 #include "display/closing.h"
 #include "shell/prefs.h"
@@ -182,6 +183,18 @@ bool Beginbacteriaimage(Bacteriarun& run) {
   if (run.scaleset && run.scaleset()) return true;
   Putmessage(Str255("Image scale not calibrated.") + kCr + kCr + "Analysis aborted.");
   return false;
+}
+
+double Bacteriaworkzoom(SInt32 w, SInt32 h) { return std::max(w, h) <= 1023 ? 2.0 : 1.0; }
+
+PicInfo* Bacteriaworkcopy(const Str255& title) {
+  PicInfo* from = Info;
+  if (from == NoInfo) return nullptr;
+  if (Bacteriaworkzoom(from->ImageWidth, from->ImageHeight) > 1) Scaleby(2.0f, 0);
+  else Duplicate(title, false);
+  if (Info == from || Info == NoInfo) return nullptr;
+  Setthiswindowtitle(title);
+  return Info;
 }
 
 SInt32 Bacterialowpassradius(SInt32 w, double scale) {
@@ -405,10 +418,18 @@ bool Lowpasswholeimage(SInt32 (*radius)(SInt32 w, double scale)) {
   if (w < 1 || h < 1) return false;
   // The cut-off is the one a transform of the power-of-two square about the
   // image gives at the radius for that square's width: a spatial frequency,
-  // the same at every image size.
+  // the same at every image size. The radius is taken for a square of 2,048
+  // pixels, the largest a copy at twice the size of an image below 1,024
+  // pixels fills, and carried over to the square's own size: its limits
+  // (30 to 300 for the outlines) are then one band of frequencies for every
+  // frame. Taken for the square itself, they cut an image above 2,048
+  // pixels to a lower band (300 of 4,096 rather than 366 at 34 pixels per
+  // micrometre): its membranes blurred into the halo about them, whose loops
+  // were outlined half a micrometre outside them.
   SInt32 n = 16;
   while (n < std::max(w, h)) n *= 2;
-  const double cutoff = radius(n, src->XScale);
+  constexpr SInt32 kReferencesquare = 2048;
+  const double cutoff = double(radius(kReferencesquare, src->XScale)) * n / kReferencesquare;
   // A cosine transform sees the image mirrored at its edges, so no edge
   // meets the opposite one; each side is mirrored on only as far as the
   // transform's next fast size.

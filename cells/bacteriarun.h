@@ -98,6 +98,14 @@ void Showbacteriaprogress(const Bacteriarun& run, const Str255& fileName);
 // goes home, and gets the scale; false (after the message) when the scale is
 // refused.
 bool Beginbacteriaimage(Bacteriarun& run);
+// The image the outline and GFP steps work on holds this many pixels for
+// each pixel of a w x h source: a copy at twice the size when neither side
+// reaches 1,024 pixels, else a copy at the same size. Both sides count, so
+// that a frame turned on its side is worked on alike.
+double Bacteriaworkzoom(SInt32 w, SInt32 h);
+// The work copy of the current image at that zoom, titled title, made
+// current; the source keeps its pixels and title. Null when none was made.
+PicInfo* Bacteriaworkcopy(const Str255& title);
 // The low-pass radius of an image w pixels wide at scale pixels per unit.
 SInt32 Bacterialowpassradius(SInt32 w, double scale);
 // The low-pass of the whole current image, whatever its size, into a new

@@ -87,20 +87,26 @@ TEST_F(Bacteriarunframe, TheLowPassRadiusFollowsTheWidthInMicrometres) {
 // cut-off of 40 pixels a unit, a period of about 13) and takes out one well
 // above it (5 pixels), up to the edges and whether or not a side is a power
 // of two; it makes one new image, the filtered one, with the source's
-// scale, and no transform window.
+// scale, and no transform window. The cut-off is one spatial frequency on
+// every frame: at 34 pixels a unit (a period of 11.2) waves of 12.5 pass
+// on frames whose side passes 2,048 pixels too, where a limit of the
+// radius taken for a square of 4,096 had cut them (to a period of 13.7).
 TEST_F(Bacteriarunframe, TheLowPassKeepsTheLowWaveAndRemovesTheHighAtEverySize) {
   struct Size {
     SInt16 w, h;
+    double scale = 40, period = 16;
   };
-  for (const Size& z : {Size{512, 512}, Size{513, 512}, Size{640, 480}, Size{333, 517}, Size{96, 700}}) {
-    SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h));
-    const auto low = [](SInt32 x, SInt32 y) {
-      return std::cos(2 * M_PI * (x + 0.5 * y) / 64.0) + 0.3 * std::cos(2 * M_PI * x / 16.0) + 0.3 * std::cos(2 * M_PI * y / 16.0);
+  for (const Size& z : {Size{512, 512}, Size{513, 512}, Size{640, 480}, Size{333, 517}, Size{96, 700}, Size{600, 400, 34, 12.5},
+                        Size{2100, 300, 34, 12.5}, Size{300, 2100, 34, 12.5}, Size{2100, 1500, 34, 12.5}}) {
+    SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h) + " at " + std::to_string(z.scale));
+    const auto low = [&](SInt32 x, SInt32 y) {
+      return std::cos(2 * M_PI * (x + 0.5 * y) / 64.0) + 0.3 * std::cos(2 * M_PI * x / z.period) +
+             0.3 * std::cos(2 * M_PI * y / z.period);
     };
     PicInfo* src = cellstest::Newimage(z.w, z.h, "waves", [&](SInt32 x, SInt32 y) {
       return UInt8(std::lround(128 + 50 * low(x, y) + 40 * std::cos(2 * M_PI * x / 5.0)));
     });
-    src->XScale = src->YScale = 40;
+    src->XScale = src->YScale = z.scale;
     const SInt16 before = Npics;
     ASSERT_TRUE(Lowpasswholeimage(Bacterialowpassradius));
     PicInfo* out = Info;
@@ -109,7 +115,7 @@ TEST_F(Bacteriarunframe, TheLowPassKeepsTheLowWaveAndRemovesTheHighAtEverySize) 
     EXPECT_FALSE(out->isFFT);
     ASSERT_EQ(out->ImageWidth, z.w);
     ASSERT_EQ(out->ImageHeight, z.h);
-    EXPECT_EQ(out->XScale, 40);
+    EXPECT_EQ(out->XScale, z.scale);
     // The result, stretched over the grey levels, is the low wave alone: a
     // straight line of it (fitted over the image but for a band of two
     // cut-off periods along the edges, where the mirrored wave bends and the

@@ -138,9 +138,17 @@ Corneastats Corneasizestats(std::vector<double> sizes) {
   s.sd = std::sqrt(sq / double(n));
   for (SInt16 b = 0; b <= 22; ++b)
     if (s.counts[b] > s.counts[s.modeBin]) s.modeBin = b;
+  s.cells = SInt32(n);
+  s.hasmode = s.counts[s.modeBin] > 1;
   std::sort(sizes.begin(), sizes.end());
   s.median = sizes[(n + 1) / 2 - 1];
   return s;
+}
+
+Corneatexts Corneastattexts(const Corneastats& s) {
+  const bool any = s.cells > 0;
+  return {any ? fmt(s.mean, 4, 1) : "none", any ? fmt(s.sd, 4, 1) : "none",
+          s.hasmode ? fmt(2.0 * s.modeBin, 2, 0) + " \xB1 1" : "none", any ? fmt(s.median, 4, 1) : "none"};
 }
 
 void Countcorneacells() {
@@ -324,10 +332,11 @@ void Countcorneacells() {
   // Report.
   endFlags();
   Showtime(Startticks, "Cornea Cell Analysis", src->PicRect);
-  Sessionlog(Str255(("+Cell Size Mean  = " + fmt(st.mean, 4, 1)).c_str()));
-  Sessionlog(Str255(("+Cell Size StDev = " + fmt(st.sd, 4, 1)).c_str()));
-  Sessionlog(Str255(("+Cell Size Mode  = " + fmt(2.0 * st.modeBin, 2, 0) + " \xB1 1").c_str()));
-  Sessionlog(Str255(("+Cell Size Median = " + fmt(st.median, 4, 1)).c_str()));
+  const Corneatexts said = Corneastattexts(st);
+  Sessionlog(Str255(("+Cell Size Mean  = " + said.mean).c_str()));
+  Sessionlog(Str255(("+Cell Size StDev = " + said.sd).c_str()));
+  Sessionlog(Str255(("+Cell Size Mode  = " + said.mode).c_str()));
+  Sessionlog(Str255(("+Cell Size Median = " + said.median).c_str()));
   // Cells above the particle maximum (2,000 pixels of the doubled square, a
   // cell about 25 pixels across) are not measured: the statistics hold the
   // others only.
@@ -347,10 +356,7 @@ void Countcorneacells() {
     TextFace(0);
     TextSize(10);
     const std::pair<SInt16, std::string> texts[4] = {
-        {40, "Mean = " + fmt(st.mean, 4, 1)},
-        {125, "StdDev = " + fmt(st.sd, 4, 1)},
-        {215, "Mode = " + fmt(2.0 * st.modeBin, 2, 0) + " \xB1 1"},
-        {310, "Median = " + fmt(st.median, 4, 1)}};
+        {40, "Mean = " + said.mean}, {125, "StdDev = " + said.sd}, {215, "Mode = " + said.mode}, {310, "Median = " + said.median}};
     for (const auto& [x, s] : texts) {
       MoveTo(x, 14);
       Drawgpcstr(Str255(s.c_str()));

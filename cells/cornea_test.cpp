@@ -32,6 +32,14 @@ bool anyTitled(const std::string& t) {
   return false;
 }
 
+// What the session log gives for the mode ("" when it gives none).
+std::string Modesaid() {
+  std::string said;
+  for (const std::string& l : cellstest::Loglines())
+    if (const size_t at = l.find("Cell Size Mode  = "); at != std::string::npos) said = l.substr(at + 18);
+  return said;
+}
+
 class Cornea : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,10 +174,31 @@ TEST(Corneastats, MeanMedianModeOfKnownSizes) {
   s = Corneasizestats({4, 44, 46, 46});
   EXPECT_EQ(s.counts[2], 1);
   EXPECT_EQ(s.counts[22], 1);
-  EXPECT_EQ(s.modeBin, 2) << "two bins of one: the lower";
   EXPECT_DOUBLE_EQ(s.mean, 35.0);
   s = Corneasizestats({});
   EXPECT_EQ(s.mean, 0.0) << "no cells: no division";
+  // The mode is the fullest bin (the lower of two alike) only where a bin
+  // holds more than one cell; each size once, or none in the histogram, has
+  // none, which the log and the caption say.
+  const struct {
+    std::vector<double> sizes;
+    const char *mean, *mode, *median;
+  } modes[] = {{{20, 20.5, 30}, "23.5", "20 \xB1 1", "20.5"},          // bin 10 holds two
+               {{20, 20, 30, 30, 40}, "28.0", "20 \xB1 1", "30.0"},    // two bins of two: the lower
+               {{8, 30, 30.5, 31, 40}, "27.9", "30 \xB1 1", "30.5"},   // two in bin 15, one in 16
+               {{10, 20, 30}, "20.0", "none", "20.0"},                 // one cell in each bin
+               {{4, 44, 46, 46}, "35.0", "none", "44.0"},              // one in each bin, two beyond them
+               {{17}, "17.0", "none", "17.0"},                         // one cell
+               {{46, 50}, "48.0", "none", "46.0"},                     // none in the histogram
+               {{}, "none", "none", "none"}};                          // no cell
+  for (const auto& c : modes) {
+    const Corneatexts t = Corneastattexts(Corneasizestats(c.sizes));
+    SCOPED_TRACE(testing::PrintToString(c.sizes));
+    EXPECT_EQ(t.mean, c.mean);
+    EXPECT_EQ(t.mode, c.mode);
+    EXPECT_EQ(t.median, c.median);
+    EXPECT_EQ(t.sd == "none", c.sizes.empty());
+  }
   for (const auto& [w, k] : std::vector<std::pair<SInt32, SInt32>>{
            {127, 0}, {128, 7}, {255, 7}, {256, 11}, {511, 11}, {512, 15}, {767, 15}, {768, 31}, {999, 31}, {1000, -1}})
     EXPECT_EQ(Corneakernel(w), k) << w;
@@ -198,12 +227,19 @@ TEST_F(Cornea, CellsOfAMosaicAreCountedAndSized) {
   EXPECT_GT(sum / Mcount, 24);
   EXPECT_LT(sum / Mcount, 40);
   for (SInt32 i = 2; i <= Mcount; ++i) EXPECT_LE(User5[size_t(i - 1)], User5[size_t(i)]) << "User5 is left sorted";
-  bool mean = false, mode = false;
-  for (const std::string& l : cellstest::Loglines()) {
-    mean |= l.find("Cell Size Mean  = ") != std::string::npos;
-    mode |= l.find("Cell Size Mode  = ") != std::string::npos && l.find(" \xB1 1") != std::string::npos;
-  }
-  EXPECT_TRUE(mean && mode);
+  bool mean = false;
+  for (const std::string& l : cellstest::Loglines()) mean |= l.find("Cell Size Mean  = ") != std::string::npos;
+  EXPECT_TRUE(mean);
+  // Cells of one size: the mode is their fullest bin, as the sizes measured give it.
+  SInt32 bins[23] = {}, fullest = 0;
+  for (SInt32 i = 1; i <= Mcount; ++i)
+    if (const long b = std::lround(User5[size_t(i)] / 2); b <= 22) ++bins[b];
+  for (SInt32 b = 1; b <= 22; ++b)
+    if (bins[b] > bins[fullest]) fullest = b;
+  ASSERT_GT(bins[fullest], 1);
+  char mode[32];
+  std::snprintf(mode, sizeof mode, "%2d \xB1 1", int(2 * fullest));
+  EXPECT_EQ(Modesaid(), mode);
 }
 
 TEST_F(Cornea, ImagesOutsideTheSizeRangeAreRefused) {
@@ -298,6 +334,37 @@ TEST_F(Cornea, CellsTooLargeToMeasureAreReported) {
   for (const std::string& l : cellstest::Loglines())
     if (l.find(" cells over 2000 pixels of the doubled image") != std::string::npos) said = std::atoi(l.c_str());
   EXPECT_NEAR(said, t.whole, std::max(2.0, 0.05 * t.whole)) << "the cells left out, as the log gives them";
+  EXPECT_EQ(Modesaid(), "none") << "no cell measured: no mode";
+}
+
+// Five cells between straight borders, 10 to 26 pixels wide and 16 high:
+// each size lies in a bin of its own, and no mode is given (it read the
+// lowest of them), on the image as drawn and turned on its side.
+TEST_F(Cornea, CellsOfDifferentSizesGiveNoMode) {
+  const std::filesystem::path dir = cellstest::Folder("Strip");
+  const SInt32 lines[] = {30, 42, 58, 78, 102, 130};
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "as drawn");
+    Mosaicscene m;
+    m.w = m.h = 160;
+    Mosaictruth t;
+    t.pixels.assign(160 * 160, 185);
+    for (SInt32 y = 0; y < 160; ++y)
+      for (SInt32 x = 0; x < 160; ++x) {
+        const SInt32 u = turned ? y : x, v = turned ? x : y;
+        bool border = (v >= 60 && v <= 61) || (v >= 78 && v <= 79);
+        for (const SInt32 l : lines) border |= v >= 60 && v <= 79 && u >= l && u <= l + 1;
+        if (border) t.pixels[size_t(y) * 160 + size_t(x)] = 55;
+      }
+    countmosaic(dir / (turned ? "turned.tif" : "strip.tif"), m, t);
+    ASSERT_EQ(Mcount, 5);
+    std::vector<long> bins;
+    for (SInt32 i = 1; i <= Mcount; ++i) bins.push_back(std::lround(User5[size_t(i)] / 2));
+    std::sort(bins.begin(), bins.end());
+    EXPECT_EQ(std::unique(bins.begin(), bins.end()), bins.end()) << "each cell in a bin of its own";
+    EXPECT_EQ(Modesaid(), "none");
+    Closeallimagesquietly();
+  }
 }
 
 // An image with unsaved changes is not closed: its changes would be lost.

@@ -62,22 +62,14 @@ void makecurrent(PicInfo* p) {
 
 bool isstack(const PicInfo* p) { return p && p != NoInfo && p->StackInfo && p->StackInfo->nSlices >= 2; }
 
-// The working copy of the current image: twice the size for an image up to
-// 1,023 pixels wide (Membranezoom), else the same size. The source is never changed: the
-// analysis inverts and retitles its copy.
-PicInfo* workcopy(const Str255& title) {
-  PicInfo* before = Info;
-  if (before == NoInfo) return nullptr;
-  if (before->ImageWidth <= 1023) Scaleby(2.0f, 0);
-  else Duplicate(title, false);
-  if (Info == before || Info == NoInfo) return nullptr;
-  Setthiswindowtitle(title);
-  return Info;
+// Adds to what the folder summaries say of the image at position n.
+void addflag(SInt16 n, const std::string& what) {
+  if (n < 1 || n > kBmcslots) return;
+  std::string& f = Membranerecord().flags[size_t(n)];
+  f += (f.empty() ? "" : "; ") + what;
 }
 
 }  // namespace
-
-double Membranezoom(SInt32 sourcewidth) { return sourcewidth <= 1023 ? 2.0 : 1.0; }
 
 SInt32 Membraneminoutline(double zoom) { return SInt32(std::lround(99.0 * std::clamp(zoom, 0.5, 2.0) / 2.0)); }
 
@@ -107,6 +99,26 @@ Stainlevels Measurestainlevels(const UInt8* base, SInt32 rowbytes, SInt32 width,
   for (SInt32 v = 0; v < 256; ++v) dev[size_t(std::abs(v - level))] += counts[size_t(v)];
   // Half the pixels at the background's level exactly: no noise.
   out.noise = dev[0] * 2 >= total ? 0.0 : 1.4826 * std::max(0.0, median(dev, total));
+  // The brightest stain: the highest mean of a 3 x 3 square (the whole
+  // image where it is smaller), which noise alone lifts by less than two of
+  // its spreads.
+  const SInt32 bw = std::min<SInt32>(3, width), bh = std::min<SInt32>(3, height);
+  std::vector<SInt32> cols(size_t(width), 0);  // the column sums of the current bh rows
+  for (SInt32 y = 0; y < height; ++y) {
+    const UInt8* row = base + SInt64(y) * rowbytes;
+    for (SInt32 x = 0; x < width; ++x) cols[size_t(x)] += 255 - row[x];
+    if (y >= bh) {
+      const UInt8* gone = base + SInt64(y - bh) * rowbytes;
+      for (SInt32 x = 0; x < width; ++x) cols[size_t(x)] -= 255 - gone[x];
+    }
+    if (y < bh - 1) continue;
+    SInt32 sum = 0;
+    for (SInt32 x = 0; x < width; ++x) {
+      sum += cols[size_t(x)];
+      if (x >= bw) sum -= cols[size_t(x - bw)];
+      if (x >= bw - 1) out.peak = std::max(out.peak, double(sum) / (bw * bh));
+    }
+  }
   return out;
 }
 
@@ -162,12 +174,12 @@ void Analyzemembraneimage(SInt16 n) {
   {
     // Outside the scales the outline steps resolve, an image's results say
     // so: none found there is no image without bacteria.
-    const double worked = double(BMCpixPerMicron) * Membranezoom(source->ImageWidth);
+    const double worked = double(BMCpixPerMicron) * Bacteriaworkzoom(source->ImageWidth, source->ImageHeight);
     if (worked < kMembraneminscale || worked > kMembranemaxscale) {
       s.notes.push_back("+The image is worked on at " + fixed(worked, 1, 1) + " pixels per \xB5m, outside the " +
                         fixed(kMembraneminscale, 1, 0) + " to " + fixed(kMembranemaxscale, 1, 0) +
                         " where its bacteria are found: bacteria may be missed or broken into pieces.");
-      if (n >= 1 && n <= kBmcslots) s.flags[size_t(n)] = "scale " + fixed(worked, 1, 1) + " px/\xB5m outside 16-40";
+      addflag(n, "scale " + fixed(worked, 1, 1) + " px/\xB5m outside 16-40");
     }
   }
   const bool stack = isstack(source);
@@ -197,7 +209,7 @@ void Thresholdabovemode(SInt16 offset) {
 void Makemembraneoutlines() {
   Membranestate& s = Membranerecord();
   Bacteriarun& run = Membranerun();
-  s.work = workcopy("Bacteria Membranes");
+  s.work = Bacteriaworkcopy("Bacteria Membranes");
   if (!s.work) return;
   Showininfo("Invert LUT...");
   Invertlut254();
@@ -294,7 +306,7 @@ void Measuregfpinmembranes(SInt16 n) {
   slot[0].valid = true;
   s.count = 0;
   const PicInfo* channel = Info;
-  s.gfp = workcopy("GFP in Membranes");
+  s.gfp = Bacteriaworkcopy("GFP in Membranes");
   if (!s.gfp) return;
   s.gfpzoom = channel && channel != NoInfo && channel->ImageWidth > 0 ? double(s.gfp->ImageWidth) / channel->ImageWidth : 2.0;
   Resizeorvwindow(2);
@@ -307,7 +319,7 @@ void Measuregfpinmembranes(SInt16 n) {
   if (found > kBmcbacteria) {
     s.notes.push_back("+" + std::to_string(found) + " bacteria found: only the first " + std::to_string(kBmcbacteria) +
                       " are measured.");
-    if (n >= 1 && n <= kBmcslots) s.flags[size_t(n)] = std::to_string(found) + " found, " + std::to_string(kBmcbacteria) + " measured";
+    addflag(n, std::to_string(found) + " found, " + std::to_string(kBmcbacteria) + " measured");
   }
   const SInt32 listed = std::min<SInt32>({found, kBmcbacteria, SInt32(Xinside.size()) - 1, SInt32(Yinside.size()) - 1});
   // The membrane stain of the source, against which each outline is held.
@@ -353,8 +365,18 @@ void Measuregfpinmembranes(SInt16 n) {
                                                                      : " outlines left out: the membrane stain along them stands") +
                       " less than " + fixed(kMembranestainnoises, 1, 0) + " times its noise above the background.");
     if (s.count == 0) {
-      s.notes.push_back("+No bacteria: the membranes stand out of the image's noise too little; the image is too faint to analyse.");
-      if (n >= 1 && n <= kBmcslots && s.flags[size_t(n)].empty()) s.flags[size_t(n)] = "too faint";
+      // Whether the image is faint is the stain's to say, not the outlines':
+      // outlines drawn beside membranes that stand well out of the noise
+      // missed them.
+      const double rise = stain.peak - stain.background;
+      const bool missed = rise > kMembranestainnoises * stain.noise;
+      if (missed)
+        s.notes.push_back("+No bacteria: the membrane stain stands up to " + fixed(rise, 1, 0) +
+                          " above the background, against a noise of " + fixed(stain.noise, 1, 1) +
+                          ", but none of the outlines drawn lies on it: the outline steps missed the membranes.");
+      else
+        s.notes.push_back("+No bacteria: the membranes stand out of the image's noise too little; the image is too faint to analyse.");
+      addflag(n, missed ? "membranes missed" : "too faint");
     }
   }
   Killroi();

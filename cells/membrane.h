@@ -54,15 +54,12 @@ bool Measureoutlinegfp(single& mean, single& sd);
 single Meangfpatpoint(SInt16 x, SInt16 y);
 void Logmembranetable(SInt16 n);
 
-// The image a membrane analysis works on holds BMCpixPerMicron times this
-// many pixels per micrometre of the source (a copy at twice the size up to
-// 1,023 pixels wide).
-double Membranezoom(SInt32 sourcewidth);
 // The fewest pixels of a bacterium's outline: 99 pixels of a copy at twice
-// the size, so half as many on an image worked at its own size. The same
-// rods framed wider than 1,023 pixels have outlines of half as many pixels,
-// and those of rods shorter than about 3 µm (an outline of 6 µm, about 100
-// pixels at 16 px/µm of the source) fell below 99 and were not counted.
+// the size (Bacteriaworkzoom), so half as many on an image worked at its own
+// size. The same rods framed larger than 1,023 pixels have outlines of half
+// as many pixels, and those of rods shorter than about 3 µm (an outline of
+// 6 µm, about 100 pixels at 16 px/µm of the source) fell below 99 and were
+// not counted.
 SInt32 Membraneminoutline(double zoom);
 // Its outline steps find bacteria of about a micrometre across where the
 // image they work on holds this many pixels per micrometre.
@@ -71,10 +68,11 @@ constexpr double kMembraneminscale = 16, kMembranemaxscale = 40;
 // than this many times the stain's noise above its background: in a faint,
 // noisy image the outline steps also close loops of noise.
 constexpr double kMembranestainnoises = 3;
-// The background (median) and noise (robust standard deviation) of a
-// channel's brightness, 255 less the pixel value.
+// The background (median), noise (robust standard deviation) and peak (the
+// highest mean of a 3 x 3 square) of a channel's brightness, 255 less the
+// pixel value.
 struct Stainlevels {
-  double background = 0, noise = 0;
+  double background = 0, noise = 0, peak = 0;
 };
 Stainlevels Measurestainlevels(const UInt8* base, SInt32 rowbytes, SInt32 width, SInt32 height);
 

@@ -670,3 +670,114 @@ TEST_F(Membranecounts, TheSameRodsCountAlikeInEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Six rods, 3 to 3.6 µm long and 1.1 to 1.2 µm wide, spread over frames
+// from 640 x 480 to 2100 x 1500 at 16 to 18 pixels a micrometre: tall and
+// wide, the same frame turned on its side and mirrored, sides either side
+// of 1,024 pixels and of 2,048 in the image worked on. Every rod is one
+// bacterium of its GFP in every frame, and no outline is left out. A frame
+// below 1,024 pixels wide but taller was worked on at twice the size, and
+// where that copy's height passed 2,048 pixels the low-pass kept a lower
+// band of frequencies: the outlines ran about the halo half a micrometre
+// outside each membrane, were left out as off the stain, and the image was
+// called too faint (0 to 2 of 6 on 700 x 1030 to 1000 x 1100); frames above
+// 2,048 pixels lost them at their own size too.
+TEST_F(Membranecounts, SixRodsAreFoundOnEveryFrameTallOrWide) {
+  const fs::path top = cellstest::Folder("Frames");
+  const std::vector<rods::Rod> six = {{0, 0, 3.0, 1.1, 20, 100}, {0, 0, 3.2, 1.1, -35, 120}, {0, 0, 3.4, 1.2, 90, 90},
+                                      {0, 0, 3.6, 1.1, 5, 110},  {0, 0, 3.0, 1.2, 60, 100},  {0, 0, 3.3, 1.1, -70, 130}};
+  struct Frame {
+    SInt32 w, h;
+    double scale;
+    bool turned, mirrored;  // the scene of the frame's turn (h x w) turned on its side, or mirrored
+  };
+  const Frame frames[] = {{640, 480, 17, false, false},   {800, 1024, 17, false, false},  {700, 1023, 17, false, false},
+                          {700, 1030, 17, false, false},  {1030, 700, 17, true, false},   {700, 1100, 16, false, false},
+                          {700, 1100, 18, false, true},   {600, 1300, 17, false, false},  {1300, 600, 17, true, true},
+                          {1000, 1100, 17, false, false}, {1023, 1023, 18, false, false}, {1024, 1023, 16, false, false},
+                          {1920, 1440, 17, false, false}, {1100, 2100, 18, false, false}, {2100, 1500, 17, false, false}};
+  double scale = 0;
+  std::vector<double> ratios;
+  for (const Frame& f : frames) {
+    const std::string name = "six" + std::to_string(f.w) + "x" + std::to_string(f.h) + "-" + std::to_string(int(f.scale)) +
+                             (f.turned ? "t" : "") + (f.mirrored ? "m" : "");
+    SCOPED_TRACE(name);
+    if (f.scale != scale) setscale(scale = f.scale);
+    // The scene laid out on the frame's turn, then turned onto this frame.
+    const double sw = (f.turned ? f.h : f.w) / f.scale, sh = (f.turned ? f.w : f.h) / f.scale;
+    std::vector<rods::Rod> placed = rods::Spreadover(six, sw, sh);
+    for (rods::Rod& r : placed) {
+      if (f.turned) std::swap(r.cx, r.cy), r.angle = -90 - r.angle;
+      if (f.mirrored) r.cx = f.w / f.scale - r.cx, r.angle = 180 - r.angle;
+    }
+    rods::Image base;
+    base.width = f.w;
+    base.height = f.h;
+    base.seed = unsigned(f.w + f.h);
+    const rods::Image im = rods::Atscale(base, placed, f.scale);
+    rods::Writetiff(top / (name + ".tif"), im);
+    runone(top / (name + ".tif"));
+    const Bmcslot& slot = Bmcmetrics(1);
+    EXPECT_EQ(slot[0].count, 6);
+    std::vector<double> mine;
+    for (SInt16 i = 1; i <= slot[0].count; ++i) mine.push_back(slot[size_t(i)].mean);
+    std::sort(mine.begin(), mine.end());
+    const std::vector<double> truth = Truegfp(im, f.scale);
+    for (size_t i = 0; i < truth.size() && mine.size() == truth.size(); ++i) {
+      EXPECT_NEAR(mine[i], truth[i], 0.08 * truth[i] + 2) << "bacterium " << i;
+      ratios.push_back(mine[i] / truth[i]);
+    }
+    const std::string text = savedText("BMA-" + name + ".txt");
+    EXPECT_EQ(text.find("left out"), std::string::npos) << text;
+    EXPECT_EQ(text.find("No bacteria"), std::string::npos) << text;
+    fs::remove_all(savedFolder());
+    while (Npics > 0) Getridofwindow(Info);
+  }
+  ASSERT_FALSE(ratios.empty());
+  const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+  EXPECT_LT(*hi - *lo, 0.16) << "the same rods read alike on every frame";
+}
+
+// Strong membranes (200 above a noise of 4) at a scale the outline steps
+// cannot resolve (6 pixels a micrometre, on a frame 1,024 pixels across
+// and turned): the loops they close lie off the stain and are left out, and
+// the image's results file and its folder row say the outlines missed the
+// membranes, not that the image is too faint (faint ones are in the test
+// above).
+TEST_F(Membranefaint, OutlinesThatMissStrongMembranesAreNotCalledFaint) {
+  const fs::path top = cellstest::Folder("Missed");
+  setscale(6);
+  const std::vector<rods::Rod> six = {{0, 0, 3.0, 1.1, 20, 100}, {0, 0, 3.2, 1.1, -35, 120}, {0, 0, 3.4, 1.2, 90, 90},
+                                      {0, 0, 3.6, 1.1, 5, 110},  {0, 0, 3.0, 1.2, 60, 100},  {0, 0, 3.3, 1.1, -70, 130}};
+  for (const auto& [w, h] : {std::pair<SInt32, SInt32>{1024, 768}, {768, 1024}}) {
+    const std::string name = "missed" + std::to_string(w) + "x" + std::to_string(h);
+    SCOPED_TRACE(name);
+    rods::Image base;
+    base.width = w;
+    base.height = h;
+    rods::Writetiff(top / (name + ".tif"), rods::Atscale(base, rods::Spreadover(six, w / 6.0, h / 6.0), 6));
+    runone(top / (name + ".tif"));
+    // None is found at this scale: the case of the reason.
+    ASSERT_EQ(Bmcmetrics(1)[0].count, 0);
+    const std::string text = savedText("BMA-" + name + ".txt");
+    EXPECT_NE(text.find("outlines left out"), std::string::npos) << text;
+    // The stain's peak as a 3 x 3 square averages it over the thin membrane:
+    // well out of the noise, within the 200 the generator drew.
+    const std::string said = "No bacteria: the membrane stain stands up to ";
+    const size_t at = text.find(said);
+    ASSERT_NE(at, std::string::npos) << text;
+    const double rise = std::atof(text.c_str() + at + said.size());
+    EXPECT_GT(rise, 100);
+    EXPECT_LE(rise, 202);
+    EXPECT_NE(text.find("the outline steps missed the membranes."), std::string::npos) << text;
+    EXPECT_EQ(text.find("too faint"), std::string::npos) << text;
+    EXPECT_NE(savedText("BMA-Missed-GFP.txt").find(name + ".tif\tscale 6.0 px/\u00b5m outside 16-40; membranes missed"),
+              std::string::npos);
+    fs::remove_all(savedFolder());
+    while (Npics > 0) Getridofwindow(Info);
+  }
+}
+
+}  // namespace

@@ -76,17 +76,10 @@ void closeIfOpen(PicInfo*& p) {
 
 bool aborted() { return Abortbrisca(); }
 
-// The work image of a step: a copy at twice the size, or for a wide image a
-// copy at the same size, so that the source keeps its own pixels and title.
+// The work image of a step (Bacteriaworkcopy), made off screen.
 bool workcopy(const Str255& title) {
-  PicInfo* from = Info;
-  if (from == NoInfo) return false;
   ORVwindow = true;
-  if (from->ImageWidth <= 1023) Scaleby(2.0f, 0);
-  else Duplicate(title, false);
-  if (Info == from || Info == NoInfo) return false;
-  Setthiswindowtitle(title);
-  return true;
+  return Bacteriaworkcopy(title) != nullptr;
 }
 
 // The point at which the particle of results row b is traced.

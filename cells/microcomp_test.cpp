@@ -362,8 +362,9 @@ std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k, double sca
     out.push_back(
         rodOf(cx, cy, angle, 2.6 + 0.15 * ((n + k) % 6), 1.0 + 0.05 * (n % 3), {{0.3, 0.0}, {0.7, 0.25}}, scale));
   };
-  // The outline image's scale: the copy at twice the size below 1,024 pixels.
-  const double outline = (w <= 1023 ? 2 : 1) * scale;
+  // The outline image's scale: the copy at twice the size where neither
+  // side reaches 1,024 pixels.
+  const double outline = Bacteriaworkzoom(w, h) * scale;
   // Between neighbours' membranes: 20 pixels of the outline image, half a
   // micrometre on the copy at twice the size; an image 1,024 pixels wide is
   // analysed at its own size, where the outline steps join rods closer than
@@ -427,7 +428,8 @@ std::vector<Rod> layoutRods(Layout layout, SInt32 w, SInt32 h, int k, double sca
 // field, rods side by side and end to end (half a micrometre apart on the
 // copy at twice the size), rods 0.6 micrometre from the image's edge (twice
 // these where the image is analysed at its own size, from 1,024 pixels
-// wide, or at a scale of 10). Every rod is a bacterium of its generated
+// across, or at a scale of 10). A frame below 1,024 pixels wide but taller
+// is analysed at its own size, as the same frame turned on its side. Every rod is a bacterium of its generated
 // width within 0.1 micrometre at every size and scale (the growth of the
 // outline steps is taken back) and of its length on the body as they draw
 // it (about 9 pixels of the outline image longer) within 0.15 (0.25 at
@@ -447,6 +449,7 @@ TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
                         {333, 517, 20, all},
                         {512, 512, 20, {Layout::edge}},
                         {640, 480, 20, {Layout::near}},
+                        {700, 1030, 20, {Layout::spread}},
                         {1024, 768, 20, all},
                         {1600, 1200, 20, {Layout::spread}},
                         {517, 333, 10, {Layout::spread, Layout::near}},
@@ -476,7 +479,7 @@ TEST_F(Microcomp, EverySizeAndLayoutMeasuresEveryRodAndPlacesEveryCompartment) {
       Play();
       ASSERT_TRUE(Mcrun.outline);
       const double s = Mcrun.outline->XScale, f = s / scale, grown = kMcOutlinegrowth / s;
-      EXPECT_DOUBLE_EQ(s, sz.w <= 1023 ? 2 * scale : scale);
+      EXPECT_DOUBLE_EQ(s, Bacteriaworkzoom(sz.w, sz.h) * scale);
       ASSERT_EQ(Mcrun.bacteria, SInt16(rods.size()));
       // Each rod's bacterium: the one whose centre line's middle lies nearest its centre.
       std::vector<bool> taken(rods.size() + 1, false);

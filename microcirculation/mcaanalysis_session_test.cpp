@@ -31,6 +31,13 @@
 #include "shell/testing/start.h"
 #include "state/settings.h"
 #include "text/logcontext.h"  // Mcacomment
+#include "base/messages.h"
+#include "base/textwindowindex.h"
+#include "display/testing/images.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/memory/memory.h"
+#include "text/textwindows.h"
 
 namespace fs = std::filesystem;
 
@@ -218,6 +225,92 @@ TEST(Flowmap, SpeedIndexAndCaption) {
             "site.tif    Mean speed = - \xB5m/s    AVD = 0.0/mm    PVD =   -/mm    PPV =   -%    MFI =   -");
   Origmcavideo = Str255(std::string(250, 'a'));
   EXPECT_EQ(Flowmapcaption().str(), std::string(250, 'a') + "    M");
+}
+
+}  // namespace
+
+namespace {
+
+// A folder run that meets a shortage of memory, over budgets from too
+// little to open the video to enough for the whole analysis: it runs on
+// unattended (no alert waits for a person), and a video whose work images
+// could not all be made says so in its log and in its report rows, which
+// hold no values then; every other video's row is the one the whole
+// analysis gives. A step's failed work image left the later steps nothing
+// to measure, and the row read zeros with nothing in the log.
+TEST_F(Mcaanalysis, AVideoThatRunsShortOfMemorySaysSoInItsLogAndRows) {
+  const fs::path dir = cellstest::Folder("lowmemory");
+  saveVideo(dir / "site.tif", {80, 5, 1.2}, {170, 4, 2.0}, 11);
+  const SInt64 video = SInt64(fs::file_size(dir / "site.tif"));
+  struct Budget {
+    explicit Budget(SInt64 left) { SetMemoryBudget(left > 0 ? MemoryInUse() + left : 0); }
+    ~Budget() { SetMemoryBudget(0); }
+  };
+  const auto clear = [&] {
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "site.tif") fs::remove_all(e.path());
+    // The report windows of the run before.
+    while (Ntextwindows > 0) {
+      const SInt16 before = Ntextwindows;
+      if (Textinforec* t = Textinfoof(Textwindow[Ntextwindows])) t->Changed = false;
+      Closetextwindow(Textwindow[Ntextwindows]);
+      if (Ntextwindows == before) break;
+    }
+    Closeallimagesquietly();
+  };
+  const auto run = [&](SInt64 left) {
+    clear();
+    const Budget b(left);
+    drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + dir.string() + "\n");
+    Play();
+  };
+  const auto values = [](const std::vector<std::string>& row) {
+    return row.size() >= 10 ? std::vector<std::string>(row.begin() + 2, row.begin() + 10) : std::vector<std::string>{};
+  };
+  run(0);
+  const std::vector<std::string> whole = values(mcatest::Reportrow(dir, "site.tif"));
+  ASSERT_EQ(whole.size(), 8u);
+  EXPECT_EQ(whole[0], "    2");
+  EXPECT_EQ(mcatest::Filetext(dir, "MCA-2").find("memory"), std::string::npos);
+  int leftout = 0, complete = 0;
+  for (SInt64 left = video; left <= video + (SInt64(1536) << 10); left += SInt64(96) << 10) {
+    SCOPED_TRACE(std::to_string((left - video) >> 10) + " KB beyond the video's file");
+    const SInt32 failures = Memoryfailures;
+    run(left);
+    const std::string log = mcatest::Filetext(dir, "MCA-2");
+    if (log.find("Could not open site.tif") != std::string::npos) continue;  // the open's own shortage
+    const std::vector<std::string> row = mcatest::Reportrow(dir, "site.tif");
+    ASSERT_GE(row.size(), 10u) << log;
+    const bool short_ = Memoryfailures > failures;
+    const size_t said = log.find("Not enough memory: ");
+    if (!short_) {
+      ++complete;
+      EXPECT_EQ(values(row), whole);
+      EXPECT_EQ(said, std::string::npos) << log;
+      continue;
+    }
+    ASSERT_NE(said, std::string::npos) << "the log says the memory ran short\n" << log;
+    if (row.back().rfind("Not analysed: not enough memory (", 0) == 0) {
+      ++leftout;
+      EXPECT_EQ(values(row), std::vector<std::string>(8, "   - ")) << "no value of a video not analysed";
+      EXPECT_NE(log.find("could not be made; the video is not analysed, and its report rows say so."), std::string::npos)
+          << log;
+    } else {
+      // Short only after its rows were written: they are the whole analysis's.
+      EXPECT_EQ(values(row), whole);
+      EXPECT_NE(log.find("could not be made after the video's results were written."), std::string::npos) << log;
+    }
+  }
+  EXPECT_GT(leftout, 0) << "some budget left the steps short";
+  EXPECT_GT(complete, 0) << "and some was enough";
+
+  // One video (Shift) after the batch's report windows were closed, as a
+  // user may close them: its rows went into the windows no longer there.
+  clear();
+  drive::Script("menu shift Brisca > MCA For Single Video...\nfile " + (dir / "site.tif").string() + "\n");
+  Play();
+  EXPECT_EQ(Numvessels, 2);
+  EXPECT_NE(mcatest::Filetext(dir, "MCA-2"), "");
 }
 
 }  // namespace

@@ -44,6 +44,15 @@ void step(void (*f)(A...), A... a) {
 bool isStack(const PicInfo* p) { return p && p != NoInfo && p->StackInfo && p->StackInfo->nSlices > 1; }
 
 void endVideo() {
+  // What the steps of a batch video would have said in alerts goes into its
+  // log; a memory failure is said once, by the line below.
+  if (Doingmcabatch)
+    for (const Str255& m : Takeheldmessages())
+      if (m != Memorymessagetext()) Mcalogline(Str255("+") + m);
+  const SInt32 written = std::max<SInt32>(Mcamemoryatrows, 0), after = Mcamemoryshort() - written;
+  if (after > 0)
+    Mcalogline(Str255("+Not enough memory: ") + Mcamemorynote(after) +
+               (Mcamemoryatrows >= 0 ? " after the video's results were written." : "; the video is not analysed."));
   Endmcalog();
   Mcapostamble();
 }
@@ -107,6 +116,12 @@ void Mcalogline(const Str255& text) {
   SuppressLog = suppressed;
 }
 
+SInt32 Mcamemoryshort() { return Mcamemorystart < 0 ? 0 : std::max<SInt32>(0, Memoryfailures - Mcamemorystart); }
+
+Str255 Mcamemorynote(SInt32 n) {
+  return Numtogpcstr(n) + (n == 1 ? " work image could not be made" : " work images could not be made");
+}
+
 Str255 Mcalongvesselnote() {
   if (Mcalongvessels <= 0) return "";
   return Numtogpcstr(Mcalongvessels) +
@@ -154,6 +169,7 @@ bool Analysevideo(const FSSpec& spec) {
   Mcarefusal = "";
   Mcalongvessels = 0;
   Mcawidevessels = 0;
+  Mcamemorystart = Mcamemoryatrows = -1;
   Startmcalog();
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;
@@ -174,6 +190,10 @@ bool Analysevideo(const FSSpec& spec) {
     return false;
   }
   FileSpec = spec;
+  // The steps' own memory failures count from here; a batch keeps what
+  // they would say in alerts for the video's log (endVideo).
+  Mcamemorystart = Memoryfailures;
+  if (Doingmcabatch) Holdmessages();
   Mcavideoinfo = Info;
   Origmcavideo = Mcavideoname(Info->Title);
   Moveoffscreen();

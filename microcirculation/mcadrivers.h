@@ -61,6 +61,16 @@ inline SInt16 Numgoodframes = 0;
 // Why the current video was refused (empty when it was not): the log line
 // and the report rows of a batch say it.
 inline Str255 Mcarefusal;
+// The memory failures (Memoryfailures) counted when the current video's
+// steps began (-1 before), and those counted when its report rows were
+// written (-1 before): a work image a step could not make leaves the later
+// steps nothing to measure, and the video's log and rows say so.
+inline SInt32 Mcamemorystart = -1;
+inline SInt32 Mcamemoryatrows = -1;
+// The work images the current video's steps could not make so far.
+SInt32 Mcamemoryshort();
+// "N work images could not be made" for the log.
+Str255 Mcamemorynote(SInt32 n);
 // Vessels whose centre lines ran longer than kMaxvesselpoints points and were
 // left unmeasured; the log line and the report rows say how many.
 inline SInt16 Mcalongvessels = 0;

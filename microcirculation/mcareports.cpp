@@ -11,6 +11,7 @@
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcasteps.h"
 #include "text/folders.h"
+#include "base/textwindowindex.h"
 #include "text/logcontext.h"
 #include "text/textwindows.h"
 
@@ -31,6 +32,20 @@ std::string pad(const std::string& s, SInt32 n) {
   return out;
 }
 
+// The record of report k's window while the window is open: the user may
+// close it, and its pointer then names a window no longer there (or a later
+// one made where it was).
+Textinforec* windowrecord(SInt16 k) {
+  WindowPtr& w = windowOf(k);
+  for (SInt16 i = 1; w && i <= Ntextwindows; ++i)
+    if (Textwindow[i] == w) {
+      Textinforec* t = Textinfoof(w);
+      if (t && t->Title.view().starts_with("MCA-d" + two(k))) return t;
+    }
+  w = nullptr;
+  return nullptr;
+}
+
 SInt32 folderwidth() { return std::clamp<SInt32>(Longestfoldername, 6, 31); }
 SInt32 lfile() { return std::clamp<SInt32>(Longestfilename, 8, 31); }
 
@@ -40,7 +55,7 @@ void addLine(SInt16 k, const std::string& line) {
   Mcareport& r = reportOf(k);
   if (!r.made) return;
   r.text += line + "\r";
-  Textinforec* t = Textinfoof(windowOf(k));
+  Textinforec* t = windowrecord(k);
   if (!t || !t->hTE) return;
   if ((**t->hTE).teLength + SInt32(line.size()) + 1 > 32767) return;
   Textinforec* saved = TextInfo;
@@ -78,6 +93,12 @@ void Addvideorow(SInt16 k) {
   // left another in FileSpec.
   const FSSpec& video = Mcavideofspec;
   std::string row = pad(Folderof(video).str(), folderwidth()) + " \t" + pad(video.name.str(), lfile()) + " \t";
+  // Values of a video whose steps ran out of memory are none of its own.
+  if (Mcamemoryshort() > 0) {
+    for (int i = 0; i < 8; ++i) row += "   - \t";
+    addLine(k, row + "Not analysed: not enough memory (" + Mcamemorynote(Mcamemoryshort()).str() + ")");
+    return;
+  }
   row += Value50(c20 ? Numvess20 : Numvess10).str() + Value51(c20 ? Meandiam20 : Meandiam10).str() +
          Value50(c20 ? Meanspeed20 : Meanspeed10).str() + Value51(c20 ? Avd20 : Avd10).str() +
          Value51(c20 ? Svd20 : Svd10).str() + Value51(c20 ? Pvd20 : Pvd10).str() +
@@ -119,7 +140,7 @@ void Savemcareport(SInt16 k) {
   for (SInt32 n = 2; Fileexists(spec) && n < 1000; ++n)
     spec = Makefspecinfolder(Str255(base + "-" + std::to_string(n) + ".txt"), Cellsfolderspec[0]);
   r.file = spec;
-  if (Textinforec* t = Textinfoof(windowOf(k))) {
+  if (Textinforec* t = windowrecord(k)) {
     t->Title = spec.name;
     t->Fspec = spec;
   }

@@ -550,6 +550,18 @@ void Calculatescores() {
   Calcmeanforvessels(1, 10, Meanspeed10, sd, Numvess10);
   Meanspeed20 = Roundtoten(Meanspeed20);
   Meanspeed10 = Roundtoten(Meanspeed10);
+  // A step that could not make its work image left the later ones nothing
+  // to measure: the video's values are not its own, and its scores do not
+  // enter the folder's heterogeneity.
+  const SInt32 missing = Mcamemoryshort();
+  if (missing > 0) {
+    Mcalogline(Str255("+Not enough memory: ") + Mcamemorynote(missing) +
+               "; the video is not analysed, and its report rows say so.");
+    Meanspeed20 = Meanspeed10 = -1000;
+    Ppv20 = Ppv10 = -1;
+    Mfi20 = Mfi10 = -999;
+  }
+  Mcamemoryatrows = missing;
   Maxminscores.set(Videoindexinthisfolder, {Meanspeed20, Meanspeed10, Ppv20, Ppv10, Mfi20, Mfi10});
   Addvideorow(20);
   Addvideorow(10);
