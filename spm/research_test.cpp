@@ -40,6 +40,7 @@
 #include "spm/facets.h"
 #include "spm/quasi.h"
 #include "spm/shapes.h"
+#include "display/closing.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
 #include "spm/testing/analysisfixture.h"
@@ -182,7 +183,17 @@ TEST_F(ResearchTest, StrandLengthsMeasuresStrandsOfKnownLengthAndDropsRoundParti
   EXPECT_EQ(Npics, windows + 1) << "only a fresh strands image";
   EXPECT_NE(Info, strands);
   EXPECT_EQ(Info->Title.str(), "dna Strands");
-  (void)src;
+  EXPECT_EQ(logLine("Lengths along the thresholded curvature"), "") << "the image itself gives the outlines";
+  // Without the image it was made from, the curvature's own outlines give
+  // the lengths, and the log says what that means.
+  src->Changes = false;
+  Getridofwindow(src);
+  Info = findImage("dna Curv");
+  SelectWindow(Info->Wptr);
+  Slogindex = 0;
+  OptionKeyWasDown = true;
+  choose(Specialistmenuh, 3);
+  EXPECT_NE(logLine("Lengths along the thresholded curvature (the image it was made from is not open)"), "");
 }
 
 TEST_F(ResearchTest, TheStrandDialogClampsItsNumbersAndCancelEndsTheCommand) {
