@@ -17,6 +17,9 @@ inline SInt32 MaxMeasLong = 2048;
 // Particles the last analysis counted beyond the table's rows (0: none): the
 // count says them, the table's text (window and saved file) says them.
 inline SInt32 Rowsleftout = 0;
+// What the last command that filled the table says of the particles it
+// found and gave no row (empty: none); the table's text says it first.
+inline Str255 Resultsnote;
 inline SInt16 Npoints = 0;
 inline SInt16 Nlengths = 0;
 inline SInt16 Nangles = 0;

@@ -539,6 +539,7 @@ void Analyzeparticles() {
   }
   run.firstRow = Mcount + 1;
   Rowsleftout = 0;
+  Resultsnote = Str255();
   Updatepicwindow();
   Setupundo("Analyze Particles");
 

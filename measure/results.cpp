@@ -694,6 +694,7 @@ void Resetcounter() {
   Npoints = Nlengths = Nangles = 0;
   Mcount = Mcount2 = 0;
   Rowsleftout = 0;
+  Resultsnote = Str255();
   UnsavedResults = false;
   Noshow = Macro && Macroupdatesoff;
   if (!Noshow) Showinfo();

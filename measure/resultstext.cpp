@@ -253,6 +253,11 @@ void Copyresultstobuffer(SInt32 first, SInt32 last, bool headings) {
               Long2str(MaxMeasLong) + " (Measurement Options sets more, from the next start).");
     Putchar('\r');
   }
+  if (first == 1 && !Resultsnote.empty()) {
+    reserve(300);
+    Putstring(Resultsnote);
+    Putchar('\r');
+  }
   if (first >= 1 && size_t(first) < User5.size()) {
     const double v = User5[size_t(first)];
     const double r = std::round(v);

@@ -40,6 +40,7 @@
 #include "spm/facets.h"
 #include "spm/quasi.h"
 #include "spm/shapes.h"
+#include "display/closing.h"
 #include "spm/strands.h"
 #include "spm/tangle.h"
 #include "spm/testing/analysisfixture.h"
@@ -182,7 +183,17 @@ TEST_F(ResearchTest, StrandLengthsMeasuresStrandsOfKnownLengthAndDropsRoundParti
   EXPECT_EQ(Npics, windows + 1) << "only a fresh strands image";
   EXPECT_NE(Info, strands);
   EXPECT_EQ(Info->Title.str(), "dna Strands");
-  (void)src;
+  EXPECT_EQ(logLine("Lengths along the thresholded curvature"), "") << "the image itself gives the outlines";
+  // Without the image it was made from, the curvature's own outlines give
+  // the lengths, and the log says what that means.
+  src->Changes = false;
+  Getridofwindow(src);
+  Info = findImage("dna Curv");
+  SelectWindow(Info->Wptr);
+  Slogindex = 0;
+  OptionKeyWasDown = true;
+  choose(Specialistmenuh, 3);
+  EXPECT_NE(logLine("Lengths along the thresholded curvature (the image it was made from is not open)"), "");
 }
 
 TEST_F(ResearchTest, TheStrandDialogClampsItsNumbersAndCancelEndsTheCommand) {
@@ -439,24 +450,6 @@ TEST_F(ResearchTest, TheFacetCalculatorEditsTheSurfacesAndCancelRestoresThem) {
 }
 
 // ---------------------------------------------------------------- entanglement
-
-TEST_F(ResearchTest, TheWidthRatioComparesTheHalvesAboveAndBelowTheMiddle) {
-  // 40 points, high from 5 to 14 (rising crossing at 4, falling at 14): (14 - 4) / (20 + 4 - 14) = 1.
-  std::vector<single> p(40, 10);
-  for (int i = 5; i <= 14; ++i) p[size_t(i)] = 30;
-  EXPECT_NEAR(Tanglewidthratio(p.data(), 40), 1.0, 1e-9);
-  // Narrower: high 5..9 gives (9 - 4) / (20 + 4 - 9) = 1/3.
-  std::fill(p.begin(), p.end(), 10.0f);
-  for (int i = 5; i <= 9; ++i) p[size_t(i)] = 30;
-  EXPECT_NEAR(Tanglewidthratio(p.data(), 40), 5.0 / 15, 1e-9);
-  // Falling before rising: (20 + 3 - 12) / (12 - 3).
-  std::fill(p.begin(), p.end(), 30.0f);
-  for (int i = 4; i <= 12; ++i) p[size_t(i)] = 10;
-  EXPECT_NEAR(Tanglewidthratio(p.data(), 40), 11.0 / 9, 1e-9);
-  // A flat plot has no crossing.
-  std::fill(p.begin(), p.end(), 10.0f);
-  EXPECT_EQ(Tanglewidthratio(p.data(), 40), 0);
-}
 
 TEST_F(ResearchTest, TheEntanglementCoefficientTakesOnlyImagesOfItsNominalSize) {
   const struct {

@@ -38,14 +38,17 @@
 
 SInt32 Domainkernelsize(double period) {
   if (!(period > 0) || !std::isfinite(period)) return 99;
-  const SInt32 k = SInt32(std::min(period, 99.0));
+  // Up, so that a period of 5.99 pixels (a spot's distance seldom divides
+  // the side) takes a kernel of 7, not 5, which leaves the fringes open.
+  const SInt32 k = SInt32(std::ceil(std::min(period, 99.0)));
   return std::clamp<SInt32>(k % 2 == 0 ? k + 1 : k, 3, 99);
 }
 
+SInt32 Domaindiscradius(SInt32 side) { return std::max<SInt32>(1, Roundaway(double(kDomainDiscRadius) * side / 256)); }
+
 namespace {
 
-void paintdisc(SInt32 x, SInt32 y) {
-  const SInt32 r = kDomainDiscRadius;
+void paintdisc(SInt32 x, SInt32 y, SInt32 r) {
   Rect disc = MakeRect(SInt16(y - r), SInt16(x - r), SInt16(y + r + 1), SInt16(x + r + 1));
   PaintOval(&disc);
 }
@@ -66,6 +69,10 @@ void Finddomainswithrows() {
   // The transform refused (and said why), or made no spectrum.
   if (F == src || F == NoInfo || !F->isFFT || !F->RealData) return;
   const SInt32 n = F->ImageWidth;
+  // The square the transform took (the largest centred power of two):
+  // the map covers it alone.
+  const Rect mapped = Infoexists(src) ? src->RoiRect : MakeRect(0, 0, SInt16(n), SInt16(n));
+  const SInt32 W = Infoexists(src) ? src->ImageWidth : n, H = Infoexists(src) ? src->ImageHeight : n;
 
   // The spot: a click on the spectrum.
   if (F->Wptr) SelectWindow(F->Wptr);
@@ -79,10 +86,16 @@ void Finddomainswithrows() {
   const SInt32 x = std::clamp<SInt32>(pt.h, 0, n - 1), y = std::clamp<SInt32>(pt.v, 0, n - 1);
 
   // Black passes: the spot and its mirror through the centre.
+  // In proportion to the transform, and at most half the spot's distance
+  // from the centre: the discs take in neither the centre (the image's
+  // mean) nor rows of the same period turned 60 degrees or more from the
+  // clicked ones (a spot's distance away) when the period is long.
+  const double spot = std::hypot(double(x - n / 2), double(y - n / 2));
+  const SInt32 radius = std::min<SInt32>(Domaindiscradius(n), std::max<SInt32>(1, SInt32(spot / 2)));
   Drawintoimage(F, [&] {
     PmForeColor(255);
-    paintdisc(x, y);
-    paintdisc(n - x, n - y);
+    paintdisc(x, y, radius);
+    paintdisc(n - x, n - y, radius);
   });
   const bool keepLog = SuppressLog;
   SuppressLog = true;
@@ -112,6 +125,13 @@ void Finddomainswithrows() {
   Staggerimage(5);
   SuppressLog = keepLog;
   Sessionlog("Find Domains");
+  const Str255 square = Long2str(n) + " x " + Long2str(n);
+  Sessionlog(Str255("+Mapped: ") + square + " at " + Long2str(mapped.left) + ", " + Long2str(mapped.top) + " of " +
+             Long2str(W) + " x " + Long2str(H));
+  Sessionlog(Str255("+Discs of radius ") + Long2str(radius) + " about the spot and its mirror");
+  if (n < W || n < H)
+    Showmessage(Str255("Domains of the ") + square + " square at " + Long2str(mapped.left) + ", " +
+                Long2str(mapped.top) + " only");
 }
 
 // ---------------------------------------------------------------- wave packet

@@ -4,8 +4,12 @@
 #pragma once
 #include "platform/types.h"
 
-// The spot's two discs have this radius in spectrum pixels.
+// The spot's two discs have this radius in spectrum pixels on a transform
+// 256 pixels wide, and in proportion on others, so that the map's
+// resolution (the square's side over the radius, about 10 pixels) and the
+// band of periodicities each disc takes in are the same at every size.
 constexpr SInt32 kDomainDiscRadius = 25;
+SInt32 Domaindiscradius(SInt32 side);
 // The odd Gaussian kernel that closes the fringes of one period into a
 // domain: the period rounded up to odd, 3 to 99 pixels.
 SInt32 Domainkernelsize(double period);

@@ -206,13 +206,11 @@ TEST_F(ResearchtoolsTest, TheMontageNeedsTwoStacksOneOfFiveSlices) {
 
 // ---------------------------------------------------------------- domains
 
-constexpr double kPeriod = 8;
-
-// Rows of period kPeriod along direction theta (degrees), as a topograph
-// shows them: a cosine about grey 128.
-double rows(double x, double y, double theta) {
+// Rows of a period (8 pixels unless said) along direction theta (degrees),
+// as a topograph shows them: a cosine about grey 128.
+double rows(double x, double y, double theta, double period = 8) {
   const double t = theta * M_PI / 180.0;
-  return 128 + 70 * std::cos(2 * M_PI * (x * std::cos(t) + y * std::sin(t)) / kPeriod);
+  return 128 + 70 * std::cos(2 * M_PI * (x * std::cos(t) + y * std::sin(t)) / period);
 }
 
 // A scene in its own coordinates (u, v) about its centre: the domain of the
@@ -243,13 +241,15 @@ const Shape kShapes[] = {
 
 // The same scene in another frame: turned by turn degrees about its centre,
 // mirrored left to right first, its centre moved by (dx, dy) from the
-// image's, in an image of w x h.
+// image's, in an image of w x h; its rows of `period` pixels, those outside
+// the domain turned by `apart` degrees from those inside.
 struct Framing {
   const char* name;
   int w, h;
   double turn;
   bool mirror;
   int dx, dy;
+  double period = 8, apart = 90;
 };
 
 const Framing kIdentity{"as drawn", 256, 256, 0, false, 0, 0};
@@ -290,19 +290,20 @@ class DomainsTest : public analysistest::Analysisfixture {
       if (f.mirror) u = -u;
     };
     // The rows' directions as drawn in the image.
-    const double clicked = f.mirror ? 180 - f.turn : f.turn, other = clicked + 90;
+    const double clicked = f.mirror ? 180 - f.turn : f.turn, other = clicked + f.apart;
     picmaking::Image("rows.tif", SInt16(f.w), SInt16(f.h), [&](SInt32 x, SInt32 y) {
       double u, v;
       scene(x, y, u, v);
-      return SInt32(std::lround(shape.inside(u, v) ? rows(x, y, clicked) : rows(x, y, other)));
+      return SInt32(std::lround(shape.inside(u, v) ? rows(x, y, clicked, f.period) : rows(x, y, other, f.period)));
     });
     PicInfo* src = Info;
     // The transform takes the largest centred power-of-two square.
     int n = 1;
     while (n <= std::min(f.w, f.h) / 2) n *= 2;
     const int left = (f.w - n) / 2, top = (f.h - n) / 2;
-    const double c = clicked * M_PI / 180.0, fr = n / kPeriod;
-    clickspectrumwhenshown(int(std::lround(n / 2 + fr * std::cos(c))), int(std::lround(n / 2 + fr * std::sin(c))));
+    const double c = clicked * M_PI / 180.0, fr = n / f.period;
+    const int sx = int(std::lround(n / 2 + fr * std::cos(c))), sy = int(std::lround(n / 2 + fr * std::sin(c)));
+    clickspectrumwhenshown(sx, sy);
     choose(Spmcalch, Menu::SpmCalc::FindDomains);
     UnregisterScriptVerb("clickspectrum");
     PicInfo* d = findImage("Domains of rows");
@@ -314,6 +315,14 @@ class DomainsTest : public analysistest::Analysisfixture {
     EXPECT_EQ(src->RoiRect.left, left);
     EXPECT_EQ(src->RoiRect.top, top);
     EXPECT_NE(logLine("Find Domains"), "");
+    // The square mapped, and the discs' radius in proportion to it.
+    const std::string square = std::to_string(n) + " x " + std::to_string(n);
+    const std::string whole = std::to_string(f.w) + " x " + std::to_string(f.h);
+    EXPECT_NE(logLine("Mapped: " + square + " at " + std::to_string(left) + ", " + std::to_string(top) + " of " + whole),
+              "")
+        << logLine("Mapped: ");
+    const int radius = std::min(int(std::lround(25.0 * n / 256)), int(std::hypot(sx - n / 2, sy - n / 2) / 2));
+    EXPECT_NE(logLine("Discs of radius " + std::to_string(radius) + " about the spot"), "") << logLine("Discs of");
     // Away from the domain's edge and from the square's: black inside, white outside.
     const double margin = 12 + n / 32.0;
     SInt64 in = 0, inblack = 0, out = 0, outblack = 0;
@@ -331,8 +340,8 @@ class DomainsTest : public analysistest::Analysisfixture {
           outblack += black;
         }
       }
-    ASSERT_GT(in, 300);
-    ASSERT_GT(out, 300);
+    ASSERT_GT(in, std::min(300, n * n / 40));
+    ASSERT_GT(out, std::min(300, n * n / 40));
     EXPECT_GT(double(inblack) / double(in), 0.98) << inblack << " of " << in;
     EXPECT_LT(double(outblack) / double(out), 0.02) << outblack << " of " << out;
   }
@@ -353,6 +362,30 @@ TEST_F(DomainsTest, ATransformInFrontIsRefusedAndKept) {
   EXPECT_EQ(alertText(), "Find Domains works on an image, not on its Fourier transform.");
   EXPECT_EQ(Npics, 2);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), f->RealData)) << "the transform is kept as it was";
+}
+
+TEST_F(DomainsTest, ImagesOfEverySizeAndRowsOfEveryPeriodGiveTheirDomains) {
+  // The transform's square from 64 to 512 pixels, in images wider, taller
+  // or square; rows of periods from 5 to 16 pixels, the others at a right
+  // angle or 60 degrees from them.
+  const Framing kSizes[] = {
+      {"320 x 200", 320, 200, 0, false, 0, 0},          {"200 x 320", 200, 320, 30, false, 0, 0},
+      {"128 x 128", 128, 128, 0, false, 0, 0},          {"300 x 130, period 6", 300, 130, 90, false, 0, 0, 6},
+      {"100 x 100, period 5", 100, 100, 0, false, 0, 0, 5},
+      {"320 x 200, 60 apart", 320, 200, 0, false, 0, 0, 8, 60},
+      {"256 x 256, period 6, 60 apart", 256, 256, 20, false, 0, 0, 6, 60},
+      {"256 x 256, period 6 turned 20", 256, 256, 20, false, 0, 0, 6},
+      {"256 x 256, period 7 turned 33", 256, 256, 33, false, 0, 0, 7},
+      {"256 x 256, period 12", 256, 256, 0, false, 0, 0, 12},
+      {"512 x 512, period 16", 512, 512, 45, false, 0, 0, 16},
+      {"640 x 480, period 12, 60 apart", 640, 480, 0, false, 0, 0, 12, 60},
+  };
+  for (const Framing& f : kSizes)
+    for (const Shape* s : {&kShapes[0], &kShapes[5]}) {
+      // The quadrants leave too few pixels away from their edges in a square of 64.
+      if (s == &kShapes[5] && std::min(f.w, f.h) < 128) continue;
+      finddomains(*s, f);
+    }
 }
 
 TEST_F(DomainsTest, TheSameSceneTurnedMirroredShiftedOrFramedLargerGivesTheSameDomains) {

@@ -68,28 +68,62 @@ Str255 field3(SInt32 v) {
   return Str255(buf);
 }
 
-// The curvature of a copy of src smoothed first by the rejoining Gaussian
-// (one pixel wide): the second derivatives of the curvature kernels sharpen
-// pixel noise far more than they sharpen a strand, and so a noise of a few
-// percent of a strand's height fills the whole curvature image. The copy is
-// closed again; the curvature image keeps src's title with " Curv".
-bool smoothedcurvature(PicInfo* src) {
+// A copy of src (made off screen) smoothed by the rejoining Gaussian (one
+// pixel wide), its strands made ridges of pixel values: the curvature
+// kernels answer to ridges, and strands that lie below their background (a
+// height image, where grey 1 is the highest, shows raised strands so) are
+// inverted first. Null when no copy could be made (SOK false).
+PicInfo* smoothedcopy(PicInfo* src) {
   Info = src;
   ORVwindow = true;
   const bool made = Duplicate(src->Title, false);
   ORVwindow = false;
   if (!made) {
     SOK = false;
-    return false;
+    return nullptr;
   }
   PicInfo* smooth = Info;
   Doconvolutiontoedge(Rejoinkernel());
+  if (Strandsbelowbackground(smooth)) {
+    for (SInt32 y = 0; y < smooth->ImageHeight; ++y) {
+      UInt8* row = reinterpret_cast<UInt8*>(smooth->PixelBase) + SInt64(y) * smooth->RowBytes;
+      for (SInt32 x = 0; x < smooth->ImageWidth; ++x) row[x] = UInt8(255 - row[x]);
+    }
+  }
+  return smooth;
+}
+
+// The curvature of the smoothed copy of src: the second derivatives of the
+// curvature kernels sharpen pixel noise far more than they sharpen a
+// strand, and so a noise of a few percent of a strand's height fills the
+// whole curvature image. The curvature image keeps src's title with
+// " Curv" and is active; the smoothed copy is handed back for the strands'
+// outlines (the caller closes it), null when the run failed.
+PicInfo* smoothedcurvature(PicInfo* src) {
+  PicInfo* smooth = smoothedcopy(src);
+  if (!smooth) return nullptr;
   const bool ok = Curvature();
   PicInfo* curvature = Info;
-  closeQuietly(smooth);
-  Info = ok ? curvature : src;
+  if (!ok) {
+    closeQuietly(smooth);
+    Info = src;
+    return nullptr;
+  }
+  Info = curvature;
   if (Info->Wptr) SelectWindow(Info->Wptr);
-  return ok;
+  return smooth;
+}
+
+// The open image a curvature image titled "<title> Curv" was made from,
+// when it is still open and of its size (null otherwise).
+PicInfo* curvaturesource(const PicInfo* curv, const std::string& title) {
+  for (SInt32 i = 1; i <= Npics; ++i) {
+    PicInfo* p = Getinfoforwin(Picwindow[i]);
+    if (p && p != curv && p->PixelBase && p->Title.str() == title && p->ImageWidth == curv->ImageWidth &&
+        p->ImageHeight == curv->ImageHeight)
+      return p;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -144,21 +178,47 @@ void Strandstadium(double P, double A, double& L, double& ratio) {
   }
 }
 
-SInt32 Curvaturenoisefloor(const PicInfo* p) {
-  if (!p || !p->PixelBase || p->ImageWidth <= 0 || p->ImageHeight <= 0) return 0;
-  SInt64 histogram[256] = {};
+namespace {
+
+// The counts of an image's 256 values; false for an image without pixels.
+bool valuecounts(const PicInfo* p, SInt64 (&histogram)[256]) {
+  std::fill(std::begin(histogram), std::end(histogram), 0);
+  if (!p || !p->PixelBase || p->ImageWidth <= 0 || p->ImageHeight <= 0) return false;
   for (SInt32 y = 0; y < p->ImageHeight; ++y) {
     const UInt8* row = reinterpret_cast<const UInt8*>(p->PixelBase) + SInt64(y) * p->RowBytes;
     for (SInt32 x = 0; x < p->ImageWidth; ++x) ++histogram[row[x]];
   }
-  const SInt64 n = SInt64(p->ImageWidth) * p->ImageHeight;
-  SInt64 below = 0;
-  SInt32 quartile = -1, median = -1;
-  for (SInt32 v = 0; v < 256 && median < 0; ++v) {
+  return true;
+}
+
+// The lowest value at or below which a share (num / den) of the counted pixels lie.
+SInt32 countedfraction(const SInt64 (&histogram)[256], SInt64 num, SInt64 den) {
+  SInt64 n = 0, below = 0;
+  for (SInt64 c : histogram) n += c;
+  for (SInt32 v = 0; v < 256; ++v) {
     below += histogram[v];
-    if (quartile < 0 && below * 4 >= n) quartile = v;
-    if (below * 2 >= n) median = v;
+    if (below * den >= n * num) return v;
   }
+  return 255;
+}
+
+}  // namespace
+
+bool Strandsbelowbackground(const PicInfo* p) {
+  SInt64 histogram[256];
+  if (!valuecounts(p, histogram)) return false;
+  const SInt32 median = countedfraction(histogram, 1, 2);
+  // The noise about the background is even; the strands, a small part of
+  // the image, are the long tail on one side of it.
+  double third = 0;
+  for (SInt32 v = 0; v < 256; ++v) third += double(histogram[v]) * std::pow(double(v - median), 3);
+  return third < 0;
+}
+
+SInt32 Curvaturenoisefloor(const PicInfo* p) {
+  SInt64 histogram[256];
+  if (!valuecounts(p, histogram)) return 0;
+  const SInt32 quartile = countedfraction(histogram, 1, 4), median = countedfraction(histogram, 1, 2);
   return std::min<SInt32>(median + kNoiseSpreads * (median - quartile), 254);
 }
 
@@ -264,6 +324,26 @@ bool Strandlengthsdialog() {
   return ok;
 }
 
+namespace {
+
+// "2, 4 and 7" (the first dozen, then how many more).
+std::string labellist(const std::vector<SInt32>& labels) {
+  std::string out;
+  const size_t shown = std::min<size_t>(labels.size(), 12);
+  for (size_t k = 0; k < shown; ++k) {
+    if (k > 0) out += k + 1 == labels.size() ? " and " : ", ";
+    out += std::to_string(labels[k]);
+  }
+  if (labels.size() > shown) out += " and " + std::to_string(labels.size() - shown) + " more";
+  return out;
+}
+
+std::string labelsword(const std::vector<SInt32>& labels) {
+  return (labels.size() == 1 ? "label " : "labels ") + labellist(labels);
+}
+
+}  // namespace
+
 void Strandlengths() {
   if (Info == NoInfo || !Info->PixelBase || Isnotimage()) return;
   if (!Macro && !OptionKeyWasDown && !Strandlengthsdialog()) return;
@@ -276,8 +356,12 @@ void Strandlengths() {
   Openprogressbox("", progress);
   const std::string title = src->Title.str();
   Str255 strandsTitle;
+  // The image smoothed, its strands high: their outlines are measured on it.
+  PicInfo* smooth = nullptr;
+  bool sourceopen = true;
   if (!endsWith(title, " Curv")) {
-    if (!smoothedcurvature(src)) {
+    smooth = smoothedcurvature(src);
+    if (!smooth) {
       DoingStrLen = false;
       Closeprogressbox();
       return;
@@ -286,8 +370,15 @@ void Strandlengths() {
     strandsTitle = src->Title + " Strands";
   } else {
     strandsTitle = Str255(title.substr(0, title.size() - 5)) + " Strands";
+    if (PicInfo* from = curvaturesource(src, title.substr(0, title.size() - 5))) smooth = smoothedcopy(from);
+    sourceopen = smooth != nullptr;
+    Info = src;
+    if (src->Wptr) SelectWindow(src->Wptr);
   }
+  PicInfo* curvature = Info;
   if (!Duplicate(strandsTitle, false)) {
+    closeQuietly(smooth);
+    Info = curvature;
     DoingStrLen = false;
     Closeprogressbox();
     return;
@@ -326,14 +417,37 @@ void Strandlengths() {
   const bool calibrated = strands->SpatiallyCalibrated && strands->XScale != 0 && strands->YScale != 0;
   const double xunit = calibrated ? 1.0 / strands->XScale : 1.0, yunit = calibrated ? 1.0 / strands->YScale : 1.0;
   const Strandcentres centres = Tracestrandcentres(mask.data(), W, H, xunit, yunit);
+  // The thresholded curvature reaches past each strand's sides and ends
+  // (the kernels are five pixels wide, and answer most where a strand
+  // ends); its outline at half its height on the smoothed image is the
+  // strand's own.
+  Strandhalves halves;
+  const bool outlined = smooth && Infoexists(smooth) && smooth->ImageWidth == W && smooth->ImageHeight == H;
+  if (outlined) {
+    std::vector<UInt8> values(size_t(W) * size_t(H));
+    for (SInt32 y = 0; y < H; ++y)
+      std::copy_n(reinterpret_cast<const UInt8*>(smooth->PixelBase) + SInt64(y) * smooth->RowBytes, W,
+                  values.begin() + ptrdiff_t(y) * W);
+    halves = Measureathalfheight(centres, values.data(), W, H, xunit, yunit);
+  }
+  closeQuietly(smooth);
+  smooth = nullptr;
+  // The rejoining blur spreads every pixel the background threshold keeps
+  // over its footprint before the analysis threshold, and a strand however
+  // short or thin keeps many: a particle of fewer pixels is a peak of the
+  // noise that only just crossed the thresholds.
+  SInt32 footprint = 0;
+  for (SInt16 w : Rejoinkernel().w) footprint += w != 0;
   // Each row's strand: the one holding the pixel its tracing started from.
   std::vector<double> length, ratio;
+  std::vector<bool> speck;
   for (SInt32 i = first; i <= Mcount; ++i) {
     const SInt32 x = SInt32(Xinside[size_t(i)]), y = SInt32(Yinside[size_t(i)]);
     const SInt32 id = x >= 0 && y >= 0 && x < W && y < H ? centres.label[size_t(y) * size_t(W) + size_t(x)] : 0;
-    const double L = id > 0 ? centres.length[size_t(id)] : 0;
-    const double A = id > 0 ? double(centres.pixels[size_t(id)]) * xunit * yunit : 0;
+    const double L = id <= 0 ? 0 : outlined ? halves.length[size_t(id)] : centres.length[size_t(id)];
+    const double A = id <= 0 ? 0 : double(outlined ? halves.pixels[size_t(id)] : centres.pixels[size_t(id)]) * xunit * yunit;
     length.push_back(L);
+    speck.push_back(id <= 0 || centres.pixels[size_t(id)] < footprint);
     // Length over mean width (the area spread along the centre line).
     ratio.push_back(A > 0 ? L * L / A : 0);
   }
@@ -342,17 +456,31 @@ void Strandlengths() {
   // particle by the thresholds, no strand measured, and is left out.
   const double diagonal = std::hypot(W * xunit, H * yunit);
   const SInt32 particles = Mcount - first + 1;
-  SInt32 roundish = 0, overlong = 0;
+  std::vector<SInt32> specks, roundish, overlong;  // the labels left out
   for (SInt32 i = first, k = 0; i <= Mcount; ++k) {
     const double L = length[size_t(k)];
-    if (ratio[size_t(k)] < StrandMinAspRatio || L > diagonal) {
-      ++(ratio[size_t(k)] < StrandMinAspRatio ? roundish : overlong);
+    std::vector<SInt32>* out = speck[size_t(k)]                   ? &specks
+                               : ratio[size_t(k)] < StrandMinAspRatio ? &roundish
+                               : L > diagonal                         ? &overlong
+                                                                      : nullptr;
+    if (out) {
+      out->push_back(SInt32(User4[size_t(i)]));
       Removeresultrow(i);
     } else {
       User3[size_t(i)] = single(L);
       ++i;
     }
   }
+  // A strand the strands image labels has its row, or the table says why not.
+  std::string why;
+  auto say = [&](const std::vector<SInt32>& labels, const std::string& reason) {
+    if (labels.empty()) return;
+    why += (why.empty() ? "" : "; ") + labelsword(labels) + " (" + reason + ")";
+  };
+  say(specks, "fewer than " + std::to_string(footprint) + " pixels: noise");
+  say(roundish, "length under " + std::to_string(StrandMinAspRatio) + " times the width");
+  say(overlong, "longer than the image's diagonal");
+  Resultsnote = why.empty() ? Str255() : Str255(("Strand Lengths left out " + why + ".").c_str());
   User3label = "StrL";
   User4label = "Label#";
   UnsavedResults = Mcount > 0;
@@ -369,13 +497,18 @@ void Strandlengths() {
     Sessionlog(Str255("+Background threshold raised to ") + Long2str(std::min<SInt32>(level, 254) * 100 / 255) +
                " %, above the curvature of the image's noise");
   // What was not measured is said, not left to an empty or shorter table.
-  if (roundish > 0 || overlong > 0)
-    Sessionlog(Str255("+Left out: ") + Long2str(roundish) + " too round, " + Long2str(overlong) + " too long");
+  if (!specks.empty() || !roundish.empty() || !overlong.empty())
+    Sessionlog(Str255("+Left out: ") + Long2str(SInt32(specks.size())) + " too small, " +
+               Long2str(SInt32(roundish.size())) + " too round, " + Long2str(SInt32(overlong.size())) + " too long");
+  if (!sourceopen)
+    Sessionlog("+Lengths along the thresholded curvature (the image it was made from is not open): each runs past "
+               "its strand's ends by about the strand's width");
   if (Mcount < first) {
     Messagestr = particles == 0 ? Str255("No strand could be traced: the thresholds found no particle.")
                                 : Str255("No strand could be traced: of the particles found (") +
-                                      Long2str(particles) + "), " + Long2str(roundish) + " not elongated enough and " +
-                                      Long2str(overlong) +
+                                      Long2str(particles) + "), " + Long2str(SInt32(specks.size())) +
+                                      " too small, " + Long2str(SInt32(roundish.size())) +
+                                      " not elongated enough and " + Long2str(SInt32(overlong.size())) +
                                       " longer than the image's diagonal (noise or background joined to them).";
     Putmessage(Messagestr);
   }

@@ -17,6 +17,12 @@ UInt8 Curvaturesum(UInt8 p1, UInt8 p2, UInt8 p3, UInt8 p4);
 // The length L and the ratio L / W of the stadium of perimeter P and area A
 // (ratio 0 when no elongated stadium has them).
 void Strandstadium(double perimeter, double area, double& length, double& ratio);
+// Whether the strands of an image lie below its background in pixel values
+// (darker than it as grey levels count, as raised strands are in a height
+// image whose highest value is grey 1): the long tail of its values lies
+// below the median. The strands cover a small part of the image, and its
+// noise is even about the background.
+bool Strandsbelowbackground(const PicInfo* p);
 // The lowest threshold (0-254) that keeps the noise of a smoothed curvature
 // image out of its strands: its median plus eight times the median's spread
 // over the lower quartile. The strands cover far less than half of such an

@@ -293,15 +293,145 @@ Strandcentres Tracestrandcentres(const UInt8* mask, SInt32 w, SInt32 h, double x
     const double radius = half[half.size() / 2];
     double px = 0, units = 0;
     linelength(g, b, kSmoothReach, xunit, yunit, px, units);
-    double cut = 0;
-    if (!b.closed)
-      for (SInt32 end : {b.at.front(), b.at.back()})
-        if (g.degree(end) == 1) cut += std::max(0.0, radius - edm(end));
+    // From a free end on along the line's last steps to the outline, less
+    // the half width: where thinning stopped short of the cap, or ran on
+    // into it, the strand's end is the same. The outline lies half a
+    // pixel beyond the last pixel inside, so the half width is the median
+    // distance less a half.
+    double ends = 0;
+    if (!b.closed && b.at.size() > 1)
+      for (int side = 0; side < 2; ++side) {
+        const SInt32 n = SInt32(b.at.size());
+        const SInt32 end = side == 0 ? b.at.front() : b.at.back();
+        if (g.degree(end) != 1) continue;
+        const SInt32 back = std::min<SInt32>(2 * kSmoothReach, n - 1);
+        const SInt32 from = side == 0 ? b.at[size_t(back)] : b.at[size_t(n - 1 - back)];
+        double dx = end % g.w - from % g.w, dy = end / g.w - from / g.w;
+        const double norm = std::hypot(dx, dy);
+        if (!(norm > 0)) continue;
+        dx /= norm, dy /= norm;
+        double t = 0;
+        for (;; t += 0.05) {
+          const SInt32 x = SInt32(std::lround(end % g.w + t * dx)), y = SInt32(std::lround(end / g.w + t * dy));
+          if (x < 0 || y < 0 || x >= g.w || y >= g.h || chamfer[size_t(y) * size_t(g.w) + size_t(x)] <= 0) break;
+        }
+        ends += t - std::max(0.0, radius - 0.5);
+      }
     const double perpixel = px > 0 ? units / px : std::hypot(xunit, yunit) / std::sqrt(2.0);
     const SInt32 id = label[size_t(b.at.front())];
-    r.length[size_t(id)] += std::max(0.0, px - cut) * perpixel;
+    r.length[size_t(id)] += std::max(0.0, px + ends) * perpixel;
   }
   for (SInt32 i = g.w; i < SInt32(g.on.size()) - g.w; ++i)
     if (g.on[size_t(i)]) r.line[imageindex(i)] = 1;
+  return r;
+}
+
+namespace {
+
+// How far about a particle its strand's outline may reach, in pixels.
+constexpr SInt32 kHalfReach = 3;
+
+double median(std::vector<UInt8>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+Strandhalves Measureathalfheight(const Strandcentres& particles, const UInt8* values, SInt32 w, SInt32 h, double xunit,
+                                 double yunit) {
+  Strandhalves r;
+  r.length.assign(size_t(particles.count) + 1, 0);
+  r.pixels.assign(size_t(particles.count) + 1, 0);
+  const size_t total = size_t(w) * size_t(h);
+  if (!values || w <= 0 || h <= 0 || particles.label.size() != total || particles.line.size() != total) return r;
+  // Each particle's bounding box.
+  struct Box {
+    SInt32 left, top, right, bottom;
+  };
+  std::vector<Box> box(size_t(particles.count) + 1, Box{w, h, -1, -1});
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x)
+      if (const SInt32 id = particles.label[size_t(y) * size_t(w) + size_t(x)]) {
+        Box& b = box[size_t(id)];
+        b.left = std::min(b.left, x), b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x), b.bottom = std::max(b.bottom, y);
+      }
+  std::vector<UInt8> inside, ring, region;
+  std::vector<SInt32> reach, todo;
+  for (SInt32 id = 1; id <= particles.count; ++id) {
+    const Box& b = box[size_t(id)];
+    if (b.right < b.left) continue;
+    // The crop about the particle, kHalfReach pixels wider on each side.
+    const SInt32 x0 = std::max(0, b.left - kHalfReach), y0 = std::max(0, b.top - kHalfReach);
+    const SInt32 x1 = std::min(w - 1, b.right + kHalfReach), y1 = std::min(h - 1, b.bottom + kHalfReach);
+    const SInt32 cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+    auto at = [&](SInt32 cx, SInt32 cy) { return size_t(cy + y0) * size_t(w) + size_t(cx + x0); };
+    // Each crop pixel's distance (in steps of eight neighbours) from the
+    // particle, up to kHalfReach; further, or in another particle: -1.
+    reach.assign(size_t(cw) * size_t(ch), -1);
+    todo.clear();
+    inside.clear();
+    for (SInt32 cy = 0; cy < ch; ++cy)
+      for (SInt32 cx = 0; cx < cw; ++cx)
+        if (particles.label[at(cx, cy)] == id) {
+          reach[size_t(cy) * size_t(cw) + size_t(cx)] = 0;
+          todo.push_back(cy * cw + cx);
+          inside.push_back(values[at(cx, cy)]);
+        }
+    ring.clear();
+    for (size_t k = 0; k < todo.size(); ++k) {
+      const SInt32 c = todo[k], cx = c % cw, cy = c / cw, d = reach[size_t(c)];
+      if (d >= kHalfReach) continue;
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          const SInt32 nx = cx + dx, ny = cy + dy;
+          if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+          const SInt32 n = ny * cw + nx;
+          if (reach[size_t(n)] >= 0 || particles.label[at(nx, ny)] != 0) continue;
+          reach[size_t(n)] = d + 1;
+          todo.push_back(n);
+          ring.push_back(values[at(nx, ny)]);
+        }
+    }
+    // The background about the strand and the strand's top: the median of
+    // the pixels about the particle, and a value only the top of the
+    // strand reaches (the 95th percentile of the particle's pixels, which
+    // take in its sides too).
+    if (ring.empty()) continue;
+    const double background = median(ring);
+    std::nth_element(inside.begin(), inside.begin() + (inside.size() * 95) / 100, inside.end());
+    const double top = inside[(inside.size() * 95) / 100];
+    if (!(top > background)) continue;
+    const double half = (background + top) / 2;
+    // The outline at half height, grown from the particle's centre line.
+    region.assign(size_t(cw) * size_t(ch), 0);
+    todo.clear();
+    for (SInt32 cy = 0; cy < ch; ++cy)
+      for (SInt32 cx = 0; cx < cw; ++cx)
+        if (particles.label[at(cx, cy)] == id && particles.line[at(cx, cy)] && values[at(cx, cy)] >= half) {
+          region[size_t(cy) * size_t(cw) + size_t(cx)] = 1;
+          todo.push_back(cy * cw + cx);
+        }
+    for (size_t k = 0; k < todo.size(); ++k) {
+      const SInt32 c = todo[k], cx = c % cw, cy = c / cw;
+      for (SInt32 dy = -1; dy <= 1; ++dy)
+        for (SInt32 dx = -1; dx <= 1; ++dx) {
+          const SInt32 nx = cx + dx, ny = cy + dy;
+          if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+          const SInt32 n = ny * cw + nx;
+          if (region[size_t(n)] || reach[size_t(n)] < 0 || values[at(nx, ny)] < half) continue;
+          region[size_t(n)] = 1;
+          todo.push_back(n);
+        }
+    }
+    if (todo.empty()) continue;
+    const Strandcentres outline = Tracestrandcentres(region.data(), cw, ch, xunit, yunit);
+    for (SInt32 k = 1; k <= outline.count; ++k) {
+      r.length[size_t(id)] += outline.length[size_t(k)];
+      r.pixels[size_t(id)] += outline.pixels[size_t(k)];
+    }
+  }
   return r;
 }

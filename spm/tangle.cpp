@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "display/closing.h"
 #include "base/messages.h"
@@ -53,44 +54,29 @@ bool Tanglesizeok(SInt32 width, SInt32 height) {
   return std::abs(width - kNominalWidth) <= kTolerance && std::abs(height - kNominalHeight) <= kTolerance;
 }
 
-double Tanglewidthratio(const single* p, SInt32 n) {
-  if (n < 2) return 0;
-  single mx = 0, mn = 1e9f;
-  for (SInt32 i = 0; i < n; ++i) mx = std::max(mx, p[i]), mn = std::min(mn, p[i]);
-  const single mid = mn + (mx - mn) * 0.5f;
-  SInt32 a = -1, b = -1;
-  for (SInt32 i = 0; i + 1 < n; ++i) {
-    if (p[i] <= mid && mid < p[i + 1]) a = i;
-    if (p[i] >= mid && mid > p[i + 1]) b = i;
-  }
-  // A flat plot crosses its middle level nowhere: no width to compare.
-  if (a < 0 || b < 0) return 0;
-  const SInt32 h = n / 2;
-  const double num = b > a ? b - a : h + b - a, den = b > a ? h + a - b : a - b;
-  return den != 0 ? num / den : 0;
-}
-
-bool Tangleclearcrossing(const single* p, SInt32 n) {
+double Tangleorder(const single* p, SInt32 n) {
   // The last point repeats the first direction: m directions around the turn.
   const SInt32 m = n - 1;
-  if (m < 4) return false;
-  single mx = p[0], mn = p[0];
-  for (SInt32 i = 0; i < m; ++i) mx = std::max(mx, p[i]), mn = std::min(mn, p[i]);
-  if (!(mx > mn)) return false;
-  const single mid = mn + (mx - mn) * 0.5f, band = (mx - mn) * 0.1f;
-  // Around the turn from the first direction clearly on one side.
-  SInt32 start = -1;
-  for (SInt32 i = 0; i < m && start < 0; ++i)
-    if (p[i] > mid + band || p[i] < mid - band) start = i;
-  if (start < 0) return false;
-  bool above = p[start] > mid;
-  SInt32 ups = 0, downs = 0;
-  for (SInt32 k = 1; k <= m; ++k) {
-    const single v = p[(start + k) % m];
-    if (!above && v > mid + band) above = true, ++ups;
-    else if (above && v < mid - band) above = false, ++downs;
+  if (!p || m < 4) return -1;
+  single mn = p[0], mx = p[0];
+  for (SInt32 i = 0; i < m; ++i) mn = std::min(mn, p[i]), mx = std::max(mx, p[i]);
+  if (!(mx > mn)) return -1;
+  // The floor: a quarter of the range above the lowest direction. A
+  // regular array of features gives its direction a lobe whose sidelobes
+  // (the parts of a period that a ray sweeps at a slant) stand at most 22 %
+  // of it high; below that floor they are no direction of their own.
+  const double floor = mn + 0.25 * (mx - mn);
+  // The excess over the floor as weights at twice each direction's angle:
+  // the two ends of a direction (a half turn apart, as the
+  // autocorrelation has them) add, directions a right angle apart cancel.
+  double sum = 0, re = 0, im = 0;
+  for (SInt32 i = 0; i < m; ++i) {
+    const double w = std::max(0.0, double(p[i]) - floor), a = 4 * M_PI * i / m;
+    sum += w;
+    re += w * std::cos(a);
+    im += w * std::sin(a);
   }
-  return ups == 2 && downs == 2;
+  return sum > 0 ? std::hypot(re, im) / sum : -1;
 }
 
 void Calctanglecoeff() {
@@ -122,9 +108,13 @@ void Calctanglecoeff() {
   base = Info;
   double ratios[6] = {};
   double sum = 0;
-  SInt32 used = 0;  // the tiles whose distribution crosses its middle clearly
+  SInt32 used = 0;  // the tiles with features
   for (SInt32 k = 0; k < 6; ++k) {
-    const SInt16 left = SInt16(10 + 132 * (k % 3)), top = SInt16(10 + 134 * (k / 3));
+    // The half-size image of the narrowest and lowest accepted sizes (524 x
+    // 421) is too narrow for the third column at 274: the tiles keep
+    // within it.
+    const SInt16 left = SInt16(std::min<SInt32>(10 + 132 * (k % 3), base->ImageWidth - 256));
+    const SInt16 top = SInt16(std::min<SInt32>(10 + 134 * (k / 3), base->ImageHeight - 256));
     selectRect(base, left, top, SInt16(left + 256), SInt16(top + 256));
     ORVwindow = true;
     char num[8];
@@ -143,16 +133,15 @@ void Calctanglecoeff() {
     }
     ORVwindow = false;
     if (crop) Azimuthaldistribution();
-    // A tile whose distribution crosses its middle level nowhere clearly
-    // (noise about a flat one) has no width ratio: it is said and left out.
-    const bool clear = crop && Tangleclearcrossing(Plotdata.data(), Plotcount);
-    const double r = clear ? Tanglewidthratio(Plotdata.data(), Plotcount) : 0;
-    if (clear) {
+    // A tile whose distribution is flat (no features: the same in every
+    // direction) has no order to give: it is said and left out.
+    const double r = crop ? Tangleorder(Plotdata.data(), Plotcount) : -1;
+    if (r >= 0) {
       ratios[used++] = r;
       sum += r;
     }
     SuppressLog = false;
-    Sessionlog(Str255("+NonLinC") + Long2str(k) + " = " + (clear ? fixed(r, 5, 3) : Str255("no clear crossing")));
+    Sessionlog(Str255("+NonLinC") + Long2str(k) + " = " + (r >= 0 ? fixed(r, 5, 3) : Str255("flat, no features")));
     SuppressLog = true;
     closeQuietly(crop);
     closeQuietly(ac);
@@ -172,17 +161,20 @@ void Calctanglecoeff() {
   SuppressLog = keepLog;
   ORVwindow = false;
   if (used == 0) {
-    Showmessage("Non-Linearity: no tile's distribution crosses its middle level clearly");
+    Showmessage("Non-Linearity: no tile has features (each is flat)");
     Sessionlog("NonLinC  = none");
-    Sessionlog("+No tile crosses its middle level clearly");
+    Sessionlog("+No tile has features: each is the same in every direction");
     return;
   }
   const Str255 line = fixed(Tanglecoeff, 4, 2) + " \xB1 " + fixed(Tanglediff, 4, 2);
   const Str255 tiles = used < 6 ? Str255(" (") + Long2str(used) + " of 6 tiles)" : Str255();
-  // What the number means: the width of the directions above the middle
-  // level of the distribution over those below, in a half turn.
-  Showmessage(Str255("Non-Linearity = ") + line + tiles + "\r0: one direction, 1: half the directions high");
+  // What the number means: near 1 all features along one direction; the
+  // features of a network without a common direction read about 0.4 to
+  // 0.8, not 0 (the fewer and longer the features of a tile, the higher):
+  // a few dozen directions never spread evenly.
+  Showmessage(Str255("Non-Linearity = ") + line + tiles + "\r1: aligned, 0.4-0.8: random (not 0)");
   Sessionlog(Str255("NonLinC  = ") + line);
-  if (used < 6) Sessionlog(Str255("+Over ") + Long2str(used) + " of 6 tiles, the others unclear");
-  Sessionlog("+0 = one direction, 1 = half the directions above mid");
+  if (used < 6) Sessionlog(Str255("+Over ") + Long2str(used) + " of 6 tiles, the others flat");
+  Sessionlog("+1 = all along one direction");
+  Sessionlog("+0.4 to 0.8 = no common direction (not 0)");
 }
