@@ -87,7 +87,8 @@ std::vector<SInt32> pass3(const std::vector<SInt32>& in, SInt32 w, SInt32 h, boo
 }
 
 // Every grouping, the compact ones too (a triangle of six, two staggered
-// rows of three, a centre in its ring, zig-zags), small and larger, turned
+// rows of three, a centre in its ring, zig-zags) and the branched ones (T,
+// Y and V), small and larger, turned
 // and mirrored, drawn with a camera's noise and found as the count finds
 // them: through a median and a smoothing, at a level under half their
 // height. The smoothing fills the notches between touching parasites, so
@@ -100,6 +101,7 @@ TEST(Clumps, AClumpFoundThroughTheFiltersIsMeasuredOnItsOwnLevels) {
   std::normal_distribution<double> noise(0, 6);
   std::vector<smear::Clump> shapes = smear::Allclumps();
   for (const smear::Clump c : smear::Moreclumps()) shapes.push_back(c);
+  for (const smear::Clump c : smear::Branchedclumps()) shapes.push_back(c);
   const SInt32 w = 120, h = 120;
   for (const smear::Clump c : shapes)
     for (const double r : {3.5, 5.0})

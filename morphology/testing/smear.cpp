@@ -136,6 +136,8 @@ std::vector<Clump> Moreclumps() {
   return {Clump::Zigzag4, Clump::Zigzag5, Clump::Tightzigzag4, Clump::Tightzigzag5, Clump::Triangle6, Clump::Staggered6, Clump::Flower7};
 }
 
+std::vector<Clump> Branchedclumps() { return {Clump::Tee4, Clump::Wye4, Clump::Vee5}; }
+
 std::string Clumpname(Clump c) {
   switch (c) {
     case Clump::Lone: return "lone";
@@ -156,6 +158,9 @@ std::string Clumpname(Clump c) {
     case Clump::Triangle6: return "triangle6";
     case Clump::Staggered6: return "staggered6";
     case Clump::Flower7: return "flower7";
+    case Clump::Tee4: return "tee4";
+    case Clump::Wye4: return "wye4";
+    case Clump::Vee5: return "vee5";
   }
   return "?";
 }
@@ -204,6 +209,13 @@ std::vector<std::pair<double, double>> Clumpshape(Clump c) {
       p.push_back({0, 0});
       for (int k = 0; k < 6; ++k) p.push_back({2 * std::cos(k * M_PI / 3), 2 * std::sin(k * M_PI / 3)});
       break;
+    case Clump::Tee4: p = {{-2, 0}, {0, 0}, {2, 0}, {0, 2}}; break;
+    case Clump::Wye4: p = {{0, 0}, {0, -2}, {std::sqrt(3.0), 1}, {-std::sqrt(3.0), 1}}; break;
+    case Clump::Vee5: {
+      const double s3 = std::sqrt(3.0);
+      p = {{0, 0}, {-1, -s3}, {-2, -2 * s3}, {1, -s3}, {2, -2 * s3}};
+      break;
+    }
   }
   return p;
 }

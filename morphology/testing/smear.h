@@ -47,11 +47,16 @@ enum class Clump {
   // (each parasite touching the next two), a triangle of six (rows of
   // three, two and one), two rows of three offset by a radius, and a centre
   // in its ring of six (seven).
-  Zigzag4, Zigzag5, Tightzigzag4, Tightzigzag5, Triangle6, Staggered6, Flower7
+  Zigzag4, Zigzag5, Tightzigzag4, Tightzigzag5, Triangle6, Staggered6, Flower7,
+  // A T of four, a Y of four (a centre and three about it) and a V of five
+  // (arms 60 degrees apart).
+  Tee4, Wye4, Vee5
 };
-// The groupings the first tests drew, and those drawn since.
+// The groupings the first tests drew, the compact ones drawn since, and
+// branched ones.
 std::vector<Clump> Allclumps();
 std::vector<Clump> Moreclumps();
+std::vector<Clump> Branchedclumps();
 std::string Clumpname(Clump c);
 // The disc centres of a grouping in radii, about its middle.
 std::vector<std::pair<double, double>> Clumpshape(Clump c);
