@@ -134,7 +134,12 @@ void Findstretchlimits(const SInt32* h, SInt32 t, SInt16& lo, SInt16& hi) {
 
 namespace {
 
-// The stretch limits of slice n of the current RGB stack.
+// The stretch limits of slice n of the current RGB stack. The dark limit
+// clips no more than kStretchdarktail pixels: a share of the frame clips the
+// few darkest objects of a large frame, whose levels a camera's noise
+// spreads so that no level of theirs holds that share, down to the level of
+// the cells they lie on.
+constexpr SInt64 kStretchdarktail = 10;
 void Findslicelimits(SInt32 n, SInt16& lo, SInt16& hi) {
   Resettosliceblind(n);
   Selectall(false);
@@ -142,6 +147,14 @@ void Findslicelimits(SInt32 n, SInt16& lo, SInt16& hi) {
   SInt64 total = 0;
   for (SInt32 c : Histogram) total += c;
   Findstretchlimits(Histogram, SInt32(total / 10000), lo, hi);
+  SInt64 above = 0;
+  for (SInt16 i = 255; i > hi; --i) {
+    above += Histogram[i];
+    if (above > kStretchdarktail) {
+      hi = i;
+      break;
+    }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The histogram and threshold tools on histograms and images with known answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cells/histotools.h"
 #include "cells/testing/cellstest.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
+#include "display/testing/images.h"
 #include "plots/histogram.h"
 #include "shell/testing/start.h"
 #include "stacks/stackcommands.h"
@@ -111,6 +113,47 @@ TEST_F(Histotools, TheRgbStretchMapsEachSliceOntoItsLimits) {
       }
     EXPECT_LE(mn, 1) << "slice " << k;
     EXPECT_GE(mx, 254) << "slice " << k;
+  }
+}
+
+// A large frame with few dark objects, whose levels the camera's noise
+// spreads so thinly that none holds a ten-thousandth of the pixels: the
+// stretch keeps them above the cells they lie on (it clipped them together
+// with the cells' own top level, and the parasites of a noisy frame of two
+// megapixels were lost), on frames small and large.
+TEST_F(Histotools, TheStretchKeepsTheFewDarkestPixelsApartFromTheCells) {
+  for (const SInt16 side : {SInt16(300), SInt16(1400)}) {
+    SCOPED_TRACE(side);
+    cellstest::Newimage(side, side, "grey", [](SInt32, SInt32) -> UInt8 { return 0; });
+    ASSERT_TRUE(Makergbstack("rgb"));
+    PicInfo* p = Info;
+    ASSERT_NE(p->StackInfo, nullptr);
+    p->StackInfo->StackType = 1;
+    // Ground at 10, cells of a tenth of the frame at 100 give or take 2,
+    // and 600 dark pixels spread evenly over 150..209.
+    const SInt32 n = SInt32(side) * side;
+    auto level = [&](SInt32 i) -> UInt8 {
+      if (i < 600) return UInt8(150 + i % 60);
+      if (i < n / 10) return UInt8(98 + i % 5);
+      return 10;
+    };
+    for (SInt32 k = 1; k <= 3; ++k) {
+      UInt8* base = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[k]);
+      for (SInt32 y = 0; y < side; ++y)
+        for (SInt32 x = 0; x < side; ++x) base[y * p->RowBytes + x] = level(y * side + x);
+    }
+    Enhancergbcontrast();
+    for (SInt32 k = 1; k <= 3; ++k) {
+      const UInt8* base = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k]);
+      UInt8 cells = 0, darkest = 255;
+      for (SInt32 i = 0; i < n / 10; ++i) {
+        const UInt8 v = base[(i / side) * p->RowBytes + i % side];
+        if (i < 600) darkest = std::min(darkest, v);
+        else cells = std::max(cells, v);
+      }
+      EXPECT_GT(darkest, cells + 40) << "slice " << k << ": the dark pixels stay apart from the cells";
+    }
+    Closeallimagesquietly();
   }
 }
 

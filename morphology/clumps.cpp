@@ -216,10 +216,12 @@ double Clumpmeasure::filledcount() const { return filleddisc > 0 ? double(filled
 
 std::vector<Clumpmeasure> Measureclumps(const std::vector<UInt8>& mask, SInt32 w, SInt32 h,
                                         const std::vector<std::pair<SInt32, SInt32>>& starts,
-                                        std::vector<SInt32>& labels) {
+                                        std::vector<SInt32>& labels, const std::vector<SInt32>* levels) {
   std::vector<Clumpmeasure> out(starts.size());
   labels.assign(size_t(std::max<SInt32>(w, 0)) * size_t(std::max<SInt32>(h, 0)), 0);
   if (w <= 0 || h <= 0 || mask.size() < labels.size()) return out;
+  if (levels && levels->size() < labels.size()) levels = nullptr;
+  auto level = [&](SInt32 x, SInt32 y) { return (*levels)[size_t(y) * size_t(w) + size_t(x)]; };
   std::vector<std::pair<SInt32, SInt32>> todo, pixels;
   std::vector<UInt8> local, filled;
   for (size_t k = 0; k < starts.size(); ++k) {
@@ -251,12 +253,40 @@ std::vector<Clumpmeasure> Measureclumps(const std::vector<UInt8>& mask, SInt32 w
           todo.push_back({nx, ny});
         }
     }
-    // The object alone, with one pixel of ground about it.
-    const SInt32 lw = x1 - x0 + 3, lh = y1 - y0 + 3;
+    // The object alone, with two pixels of ground about it: the pixels its
+    // levels add lie within one of it.
+    const SInt32 lw = x1 - x0 + 5, lh = y1 - y0 + 5;
     local.assign(size_t(lw) * size_t(lh), 0);
-    for (const auto& [x, y] : pixels) local[size_t(y - y0 + 1) * size_t(lw) + size_t(x - x0 + 1)] = 1;
+    for (const auto& [x, y] : pixels) local[size_t(y - y0 + 2) * size_t(lw) + size_t(x - x0 + 2)] = 1;
+    if (levels) {
+      // Its top: the highest 3 x 3 mean of its levels (a pixel's own is noisy).
+      SInt64 top = 0;
+      for (const auto& [x, y] : pixels) {
+        SInt64 sum = 0, n = 0;
+        for (SInt32 j = std::max<SInt32>(0, y - 1); j <= std::min<SInt32>(h - 1, y + 1); ++j)
+          for (SInt32 i = std::max<SInt32>(0, x - 1); i <= std::min<SInt32>(w - 1, x + 1); ++i) sum += level(i, j), ++n;
+        top = std::max(top, sum / n);
+      }
+      // Its pixels at half of it or above, and the ground pixels next to it
+      // that are (none of another object's).
+      std::vector<UInt8> drawn(local.size(), 0);
+      SInt64 kept = 0;
+      for (SInt32 j = 1; j < lh - 1; ++j)
+        for (SInt32 i = 1; i < lw - 1; ++i) {
+          const SInt32 x = x0 + i - 2, y = y0 + j - 2;
+          if (x < 0 || y < 0 || x >= w || y >= h) continue;
+          const size_t at = size_t(y) * size_t(w) + size_t(x);
+          bool near = local[size_t(j) * size_t(lw) + size_t(i)] != 0;
+          if (!near && mask[at]) continue;
+          for (SInt32 dj = -1; dj <= 1 && !near; ++dj)
+            for (SInt32 di = -1; di <= 1 && !near; ++di) near = local[size_t(j + dj) * size_t(lw) + size_t(i + di)] != 0;
+          if (near && 2 * SInt64(level(x, y)) >= top) drawn[size_t(j) * size_t(lw) + size_t(i)] = 1, ++kept;
+        }
+      if (top > 0 && kept > 0) local.swap(drawn);
+    }
     Clumpmeasure& m = out[k];
-    m.pixels = SInt64(pixels.size());
+    m.pixels = 0;
+    for (UInt8 v : local) m.pixels += v;
     m.disc = outlinedisc(local, lw, lh);
     // Its holes: the ground that the margin does not reach (4-connected).
     filled.assign(local.size(), 1);

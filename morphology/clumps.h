@@ -37,6 +37,14 @@ struct Clumpmeasure {
 // measure for each start (an empty one where the start is ground). labels
 // receives, for every pixel, 1 + the index of the start whose object holds
 // it, else 0.
+//
+// With `levels` (w x h, how far each pixel stands above the ground under
+// the objects, unfiltered), each object is measured as a camera draws it:
+// its pixels and those next to it that stand at least half as high as the
+// object's own top (the highest 3 x 3 mean in it). A mask taken from a
+// smoothed image at one level for the whole image fills the notches between
+// touching parasites, and the more so the more of them touch each other,
+// so that a compact clump of small ones looks like a few large ones.
 std::vector<Clumpmeasure> Measureclumps(const std::vector<UInt8>& mask, SInt32 w, SInt32 h,
                                         const std::vector<std::pair<SInt32, SInt32>>& starts,
-                                        std::vector<SInt32>& labels);
+                                        std::vector<SInt32>& labels, const std::vector<SInt32>* levels = nullptr);

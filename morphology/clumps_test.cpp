@@ -72,6 +72,56 @@ TEST(Clumps, EveryGroupingHoldsItsParasitesWhateverItsSizeDirectionOrPlace) {
         }
 }
 
+// One 3 x 3 pass over the inside of a w x h plane: the median, or the mean.
+std::vector<SInt32> pass3(const std::vector<SInt32>& in, SInt32 w, SInt32 h, bool median) {
+  std::vector<SInt32> out(in);
+  for (SInt32 y = 1; y < h - 1; ++y)
+    for (SInt32 x = 1; x < w - 1; ++x) {
+      SInt32 v[9], k = 0, sum = 0;
+      for (SInt32 j = -1; j <= 1; ++j)
+        for (SInt32 i = -1; i <= 1; ++i) sum += v[k++] = in[size_t(y + j) * size_t(w) + size_t(x + i)];
+      std::nth_element(v, v + 4, v + 9);
+      out[size_t(y) * size_t(w) + size_t(x)] = median ? v[4] : (sum + 4) / 9;
+    }
+  return out;
+}
+
+// Every grouping, the compact ones too (a triangle of six, two staggered
+// rows of three, a centre in its ring, zig-zags) and the branched ones (T,
+// Y and V), small and larger, turned
+// and mirrored, drawn with a camera's noise and found as the count finds
+// them: through a median and a smoothing, at a level under half their
+// height. The smoothing fills the notches between touching parasites, so
+// that the found object of a compact clump of small ones holds a few large
+// discs (a ring of seven of radius 4 read 3.4); measured on its unfiltered
+// levels at half its own height, it holds its parasites.
+TEST(Clumps, AClumpFoundThroughTheFiltersIsMeasuredOnItsOwnLevels) {
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<double> sub(0, 1);
+  std::normal_distribution<double> noise(0, 6);
+  std::vector<smear::Clump> shapes = smear::Allclumps();
+  for (const smear::Clump c : smear::Moreclumps()) shapes.push_back(c);
+  for (const smear::Clump c : smear::Branchedclumps()) shapes.push_back(c);
+  const SInt32 w = 120, h = 120;
+  for (const smear::Clump c : shapes)
+    for (const double r : {3.5, 5.0})
+      for (const double degrees : {0.0, 30.0, 45.0, 77.0})
+        for (const bool mirrored : {false, true}) {
+          const auto discs = grouping(c, r, degrees, mirrored, 60 + sub(rng), 60 + sub(rng));
+          std::vector<SInt32> levels(size_t(w) * size_t(h));
+          for (SInt32 y = 0; y < h; ++y)
+            for (SInt32 x = 0; x < w; ++x) levels[size_t(y) * size_t(w) + size_t(x)] = SInt32(std::lround(300 * covered(discs, x, y) + noise(rng)));
+          const std::vector<SInt32> filtered = pass3(pass3(levels, w, h, true), w, h, false);
+          std::vector<UInt8> mask(levels.size());
+          for (size_t i = 0; i < mask.size(); ++i) mask[i] = filtered[i] >= 120;
+          std::vector<SInt32> labels;
+          const auto m = Measureclumps(mask, w, h, {{SInt32(std::lround(discs[0].x)), SInt32(std::lround(discs[0].y))}}, labels, &levels);
+          EXPECT_NEAR(m[0].count(), double(discs.size()), 0.45)
+              << smear::Clumpname(c) << " r " << r << " at " << degrees << (mirrored ? " mirrored" : "");
+          EXPECT_EQ(labels[size_t(std::lround(discs[0].y)) * size_t(w) + size_t(std::lround(discs[0].x))], 1);
+        }
+}
+
 TEST(Clumps, APaleCentredParasiteIsOneOnceFilled) {
   // An annulus: outer radius 9, inner 4.
   const SInt32 w = 40, h = 40;

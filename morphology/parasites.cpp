@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "cells/useradjust.h"
 #include "display/colortables.h"
 #include "display/displayglobals.h"
+#include "display/drawing.h"
 #include "display/lut.h"
 #include "display/newwindow.h"
 #include "display/picinfo.h"
@@ -42,7 +44,6 @@
 #include "morphology/parasitecriteria.h"
 #include "morphology/runlog.h"
 #include "plots/histogram.h"
-#include "process/background.h"
 #include "process/filter.h"
 #include "state/settings.h"
 #include "text/sessionlog.h"
@@ -65,9 +66,12 @@ std::vector<Interior> Interiors;
 SInt32 Thincount = 0, Bigclumps = 0;
 // The pixels of the image's typical parasite (0 when none was measured).
 SInt64 Typicaldisc = 0;
-// Below this a parasite is under a radius of 4 pixels: touching parasites
+// How far each pixel of the parasites image stands above the ground under
+// the parasites, before any filter: the clumps are measured on it.
+std::vector<SInt32> Rawlevels;
+// Below this a parasite is under a radius of 2.5 pixels: touching parasites
 // of that size merge into blobs whose waists the image no longer holds.
-constexpr SInt64 kSmallestsplit = 45;
+constexpr SInt64 kSmallestsplit = 21;
 
 SInt16 clampthr(double v) { return SInt16(std::clamp<SInt32>(Roundaway16(v), 28, 228)); }
 Point roundpoint(single x, single y) { return Point{Roundaway16(y), Roundaway16(x)}; }
@@ -101,7 +105,9 @@ void recordparasites(const PicInfo* p, SInt16 level, std::vector<SInt32>& labels
   const SInt32 kept = std::min<SInt32>(k, kMaxParasiterecs);
   std::vector<std::pair<SInt32, SInt32>> starts;
   for (SInt32 i = 1; i <= kept; ++i) starts.push_back({Roundaway(Xinside[size_t(i)]), Roundaway(Yinside[size_t(i)])});
-  const std::vector<Clumpmeasure> sizes = Measureclumps(atorabove(p, level), p->ImageWidth, p->ImageHeight, starts, labels);
+  const bool levels = Rawlevels.size() == size_t(p->ImageWidth) * size_t(p->ImageHeight);
+  const std::vector<Clumpmeasure> sizes =
+      Measureclumps(atorabove(p, level), p->ImageWidth, p->ImageHeight, starts, labels, levels ? &Rawlevels : nullptr);
   // The image's typical parasite: the median radius of its objects' discs.
   std::vector<SInt64> discs;
   for (const Clumpmeasure& m : sizes)
@@ -183,8 +189,11 @@ bool findparasites(SInt16 n, bool colour) {
   PicInfo* piinfo = Info;
   Invertinside(piinfo, Ptcloutlinergn);
   const SInt32 keepmax = MaxParticleSize;
-  // Four pixels of the half-size image the count once worked on.
-  analyse(SInt16(255 - Threshptcl), colour ? 16 : MinSizePtcl / 2, keepmax);
+  // Four pixels of the half-size image the count once worked on. The pale
+  // areas are those below the parasites' threshold: a pixel at it is the
+  // parasite's own (its edge, where a threshold half-way up the edge meets
+  // it), not a pale area inside it.
+  analyse(SInt16(256 - Threshptcl), colour ? 16 : MinSizePtcl / 2, keepmax);
   Disablethresholding();
   Interiors.clear();
   const SInt32 w = Pinfo->ImageWidth;
@@ -317,6 +326,19 @@ bool countcolour(SInt16 n) {
   Userveto = false;
   Celldrops = 0;
   Enhancergbcontrast();
+  // The channels' sum as the camera gave it (stretched), before the filters
+  // below wear the notches between touching parasites away.
+  const SInt32 w = rgb->ImageWidth, h = rgb->ImageHeight;
+  Rawlevels.assign(size_t(w) * size_t(h), 0);
+  for (SInt16 s = 1; s <= 3; ++s) {
+    Selectcellimage(rgb);
+    Resettosliceblind(s);
+    for (SInt32 y = 0; y < h; ++y) {
+      const UInt8* row = reinterpret_cast<const UInt8*>(rgb->PixelBase) + ptrdiff_t(y) * rgb->RowBytes;
+      SInt32* out = &Rawlevels[size_t(y) * size_t(w)];
+      for (SInt32 x = 0; x < w; ++x) out[x] += row[x];
+    }
+  }
 
   // Cells: the green slice, filtered and halved.
   Selectcellimage(rgb);
@@ -354,7 +376,6 @@ bool countcolour(SInt16 n) {
   // four touching parasites of radius 6 into one round blob. The ground is a
   // grey opening: exact to the cells' rims, where the shrunk rolling ball
   // left crescents that moved with the image's framing.
-  const SInt32 w = rgb->ImageWidth, h = rgb->ImageHeight;
   std::vector<SInt32> sum(size_t(w) * size_t(h), 0);
   for (SInt16 s = 1; s <= 3; ++s) {
     Appenddottoprogress();
@@ -373,7 +394,7 @@ bool countcolour(SInt16 n) {
   // a pixel or two wide), which no parasite is.
   std::vector<SInt32> ground = sum;
   Greyopening(ground, w, h, kParasitegroundradius);
-  for (size_t i = 0; i < sum.size(); ++i) sum[i] -= ground[i];
+  for (size_t i = 0; i < sum.size(); ++i) sum[i] -= ground[i], Rawlevels[i] -= ground[i];
   Greyopening(sum, w, h, 1);
   Selectcellimage(rgb);
   Pinfo = Newblankimage(Leftstr(Cellsfileprefix + "-Parasites", 31), SInt16(w), SInt16(h));
@@ -402,11 +423,41 @@ bool countgrey(SInt16 n) {
   Dummyrect = Rect{0, 0, SInt16(img->ImageHeight), SInt16(img->ImageWidth)};
   Clearimageentries(n);
   Userveto = false;
-  Subback2d(50);
+  // The ground under the parasites, as on the colour path: what an octagon
+  // wider than any parasite or clump finds about them, cells and all. A
+  // rolling ball of radius 50 (shrunk, as it must be for that radius) went
+  // into the cells and left their rims standing as rings of the cells' grey,
+  // and a threshold taken from the image's modal grey fell inside the cells
+  // once they stood out from the ground.
+  const SInt32 w = img->ImageWidth, h = img->ImageHeight;
+  Rawlevels.assign(size_t(w) * size_t(h), 0);
+  for (SInt32 y = 0; y < h; ++y) {
+    const UInt8* row = reinterpret_cast<const UInt8*>(img->PixelBase) + ptrdiff_t(y) * img->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) Rawlevels[size_t(y) * size_t(w) + size_t(x)] = row[x];
+  }
+  std::vector<SInt32> ground = Rawlevels;
+  Greyopening(ground, w, h, kParasitegroundradius);
+  for (size_t i = 0; i < ground.size(); ++i) Rawlevels[i] -= ground[i];
+  std::vector<SInt32> above = Rawlevels;
+  Greyopening(above, w, h, 1);
+  for (SInt32 y = 0; y < h; ++y) {
+    UInt8* row = reinterpret_cast<UInt8*>(img->PixelBase) + ptrdiff_t(y) * img->RowBytes;
+    for (SInt32 x = 0; x < w; ++x) row[x] = UInt8(std::clamp<SInt32>(above[size_t(y) * size_t(w) + size_t(x)], 0, 254));
+  }
+  Updatepicwindow();
+  // The threshold lies DlogThreshPtcl / 2 per cent of the way from the
+  // ground (the fullest level of 0..64) to the parasites' own level (the
+  // fullest 28 or more above it): half-way by default, where a parasite's
+  // edge lies, whatever the grey of the cells.
   Getsmoothhistogram();
-  SInt16 back = 0, modal = 0;
-  Findbackandmodalgrey(back, modal);
-  Threshptcl = clampthr(back + double(SInt32(modal - 56) * DlogThreshPtcl) / 100.0);
+  SInt16 back = 0;
+  for (SInt16 i = 1; i <= 64; ++i)
+    if (Histogram[i] > Histogram[back]) back = i;
+  SInt16 top = SInt16(back + 28);
+  for (SInt16 i = top; i <= 254; ++i)
+    if (Histogram[i] > Histogram[top]) top = i;
+  Pcacellbkgd = back;
+  Threshptcl = clampthr(back + double(top - back) * DlogThreshPtcl / 200.0);
   if (!findparasites(n, false)) return false;
   Selectcellimage(img);
   if (!makemapimage(false)) return false;
@@ -437,9 +488,14 @@ void finishimage(SInt16 n, bool colour) {
   if (Thincount > 0)
     Diagnosticlog(Str255("+") + Long2str(Thincount) + (Thincount == 1 ? " object" : " objects") +
                   " narrower than half a parasite not counted");
-  if (Typicaldisc > 0 && Typicaldisc < kSmallestsplit)
-    Diagnosticlog(Str255("+Parasites of about ") + Long2str(SInt32(Typicaldisc)) +
-                  " pixels (under a radius of 4): touching ones are not told apart, a clump may count as one");
+  // The size the clumps were counted by: one parasite's pixels.
+  if (Typicaldisc > 0) {
+    char radius[32];
+    std::snprintf(radius, sizeof radius, "%.1f", std::sqrt(double(Typicaldisc) / M_PI));
+    Diagnosticlog(Str255("+Parasites of about ") + Long2str(SInt32(std::min<SInt64>(Typicaldisc, 1 << 30))) +
+                  " pixels (a radius of " + radius + ")" +
+                  (Typicaldisc < kSmallestsplit ? ": touching ones are not told apart, a clump may count as one" : ""));
+  }
   // The count of a clump stops at six.
   if (Bigclumps > 0)
     Diagnosticlog(Str255("+") + Long2str(Bigclumps) + (Bigclumps == 1 ? " clump" : " clumps") +
@@ -457,6 +513,18 @@ void finishimage(SInt16 n, bool colour) {
   if (colour || !Cellsingleimage) Closeworkimage(Inforgb);
   Inforgb = nullptr;
   Refreshsessionlog();
+}
+
+// Why the count of image p cannot be made in the memory there is (empty
+// when it can). Every step works on an image in place and takes the marks of
+// the particle analysis back through undo: with no undo buffer that holds
+// the image, the counts were those of the marks, a row of zeros.
+Str255 memorylack(const PicInfo* p) {
+  if (!p || p == NoInfo) return "";
+  const SInt64 need = SInt64(p->ImageSize);
+  if (Undobuf && Undobufsize >= need) return "";
+  auto kb = [](SInt64 bytes) { return Long2str(SInt32(std::min<SInt64>((bytes + 1023) / 1024, 1 << 30))) + " K"; };
+  return Str255("the image (") + kb(need) + ") is larger than the undo buffer (" + kb(Undobuf ? Undobufsize : 0) + ")";
 }
 
 bool rightkind(const PicInfo* p) {
@@ -509,12 +577,23 @@ bool Countparasiteimage(SInt16 n) {
   if (n < 1 || n > kImageSlots) return false;
   const bool colour = !CellsGreyscale;
   Mapinfo = nullptr;
+  Rawlevels.clear();
   Cinfo = Pinfo = nullptr;
-  const bool ok = colour ? countcolour(n) : countgrey(n);
+  Inforgb = Info;
+  const SInt32 failures = Memoryfailures;
+  const Str255 lack = memorylack(Info);
+  if (!lack.empty()) Clearimageentries(n);
+  const bool ok = lack.empty() && (colour ? countcolour(n) : countgrey(n));
   ORVwindow = true;
   if (!ok || (!Cellsingleimage && Abortbrisca())) {
-    // The image's entries stay absent; its work windows go.
+    // The image's entries stay absent; its work windows go. An image given
+    // up for want of memory says so where its result row would be.
     Imagestatus[size_t(n)] = Imagestate::Absent;
+    if (!lack.empty()) {
+      Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\tnot counted: " + lack);
+    } else if (Memoryfailures != failures) {
+      Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\tnot counted: too little memory for its work images");
+    }
     if (!Cellsingleimage) {
       Closeworkimage(Mapinfo);
       Closeworkimage(Cinfo);

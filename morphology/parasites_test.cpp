@@ -27,6 +27,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "display/closing.h"
+#include "display/displayglobals.h"
 #include "shell/settings.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
@@ -45,6 +46,13 @@ int labelled(const fs::path& tif) {
                             "'" + tif.string() + "'", printed))
     return -1;
   return std::atoi(printed.c_str());
+}
+
+std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+  return out;
 }
 
 class Parasites : public cellstest::Cellstest {
@@ -327,38 +335,201 @@ TEST_F(Parasites, APaleCentredObjectIsTakenOutAndARingOfParasitesCounts) {
   EXPECT_EQ(Imagerejectcount[3], 0);
 }
 
-// Lone parasites of radius 4, 5 to 6 and 7 to 8 in the same cells, framed
-// from 450 x 700 to 2048 x 1536: the count is the generator's on every frame
-// and both paths, with no clump booked. Before, the half-size work image's
-// rolling ball left crescents at cells' rims that moved with the framing
-// (booked as clumps on some frames: 38 for 22 at 700 x 450).
-TEST_F(Parasites, LoneParasitesCountOnEveryFrameSize) {
-  std::vector<Scene> scenes;
-  for (const auto& [r0, r1] : std::vector<std::pair<SInt32, SInt32>>{{4, 4}, {5, 6}, {7, 8}}) {
-    const smear::Smear s = smear::Clumps(unsigned(90 + r0), 440, 680, 6, smear::Clump::Lone, r0, r1);
-    for (const auto& [w, h] : std::vector<std::pair<SInt32, SInt32>>{{450, 700}, {1024, 768}, {1600, 1200}, {2048, 1536}})
-      scenes.push_back({"r" + std::to_string(r0) + "-" + std::to_string(w), smear::Framed(s, w, h, (w - 440) / 2.0 + 0.4, (h - 680) / 2.0 + 0.3)});
-  }
-  for (const bool grey : {false, true}) {
-    SCOPED_TRACE(grey ? "greyscale" : "colour");
-    countfolder(scenes, grey ? "GreyFrames" : "Frames", grey);
-    for (size_t i = 0; i < scenes.size(); ++i) {
-      EXPECT_EQ(Imageparacount[i + 1], SInt32(scenes[i].s.parasites.size())) << scenes[i].name;
-      EXPECT_EQ(Imagetouchcount[i + 1], 0) << scenes[i].name;
+// The lines the last run logged for each image: those before its result
+// row (and after the row before it), the row included.
+std::vector<std::vector<std::string>> linesbyimage(const std::vector<std::string>& lines, size_t images) {
+  std::vector<std::vector<std::string>> out(images + 1);
+  std::vector<std::string> pending;
+  for (const std::string& l : lines) {
+    pending.push_back(l);
+    for (size_t k = 1; k <= images; ++k) {
+      char row[16];
+      std::snprintf(row, sizeof row, "\t%3zu\t", k);
+      if (l.find(row) != std::string::npos) {
+        out[k] = pending;
+        pending.clear();
+        break;
+      }
     }
   }
+  return out;
+}
+
+// The pixels of one parasite that image n's log gives (0 when it gives none).
+double loggedsize(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) {
+    const size_t at = l.find("Parasites of about ");
+    if (at != std::string::npos) return std::atof(l.c_str() + at + 19);
+  }
+  return 0;
+}
+
+// The area of the scene's median parasite.
+double mediansize(const smear::Smear& s) {
+  std::vector<double> a;
+  for (const smear::Disc& d : s.parasites) a.push_back(M_PI * d.r * d.r);
+  std::nth_element(a.begin(), a.begin() + ptrdiff_t(a.size() / 2), a.end());
+  return a[a.size() / 2];
+}
+
+// Lone parasites and touching pairs of radius 4.5 to 5, and lone ones of 7
+// to 8, in six cells framed from 450 x 700 to 2048 x 1536, with a camera's
+// noise (SD 3 and 4) and without, and a large frame of many cells: the count
+// is the generator's on every frame and both paths, no lone parasite is
+// booked as a clump, and the log gives the parasites' own size. Before, the
+// contrast stretch cut each channel at its last level holding a
+// ten-thousandth of the frame: on a large frame with few parasites, whose
+// levels the noise spreads thin, that level was the cells' own, and the
+// parasites were clipped with the cells (none found at 2048 x 1536, specks
+// at the cells' rims counted, and their size logged as the parasites').
+TEST_F(Parasites, ParasitesCountOnEveryFrameSizeWithCameraNoise) {
+  std::vector<Scene> scenes;
+  struct Kind {
+    smear::Clump shape;
+    double r0, r1;
+  };
+  unsigned seed = 90;
+  for (const Kind& k : {Kind{smear::Clump::Lone, 4.5, 5}, Kind{smear::Clump::Pair, 4.5, 5}, Kind{smear::Clump::Lone, 7, 8}}) {
+    const smear::Smear s = smear::Clumps(seed++, 440, 680, 6, k.shape, k.r0, k.r1);
+    const std::string name = smear::Clumpname(k.shape) + "-r" + std::to_string(int(k.r0));
+    for (const auto& [w, h, sd] : std::vector<std::tuple<SInt32, SInt32, double>>{{450, 700, 0}, {1024, 768, 4}, {2048, 1536, 3}}) {
+      smear::Smear f = smear::Framed(s, w, h, (w - 440) / 2.0 + 0.4, (h - 680) / 2.0 + 0.3);
+      f.noisesd = sd;
+      scenes.push_back({name + "-" + std::to_string(w) + "-sd" + std::to_string(int(sd)), f});
+    }
+  }
+  smear::Smear many = smear::Clumps(seed++, 1800, 1350, 30, smear::Clump::Pair, 4.5, 5);
+  many.noisesd = 1;
+  scenes.push_back({"pair-many-1800-sd1", many});
+  for (const bool grey : {false, true}) {
+    SCOPED_TRACE(grey ? "greyscale" : "colour");
+    cellstest::Collectlog();
+    countfolder(scenes, grey ? "GreyFrames" : "Frames", grey);
+    const auto logged = linesbyimage(cellstest::Loglines(), scenes.size());
+    for (size_t i = 0; i < scenes.size(); ++i) {
+      const smear::Smear& s = scenes[i].s;
+      const double truth = double(s.parasites.size());
+      if (scenes[i].name.rfind("lone", 0) == 0) {
+        EXPECT_EQ(Imageparacount[i + 1], SInt32(truth)) << scenes[i].name;
+        EXPECT_EQ(Imagetouchcount[i + 1], 0) << scenes[i].name;
+      } else {
+        EXPECT_NEAR(Imageparacount[i + 1], truth, 0.15 * truth) << scenes[i].name;
+      }
+      EXPECT_NEAR(loggedsize(logged[i + 1]), mediansize(s), 0.12 * mediansize(s)) << scenes[i].name;
+    }
+  }
+}
+
+// Groupings no other test draws, of parasites of radius 4.5 to 5 under a
+// camera's noise: zig-zags of four and five (at right angles and at 60
+// degrees), triangles of six, two staggered rows of three, and a centre in
+// its ring of six, each scene turned, mirrored and placed off-centre in a
+// larger frame, and scenes of every grouping mixed. Each grouping of up to
+// six counts its parasites, one of seven counts six, and the log says how
+// many such clumps an image holds. Before, the smoothing of the parasites
+// image filled the notches between small touching parasites: compact clumps
+// read few large parasites (two staggered rows of three 43 % short, a ring
+// of seven three to five), with no word.
+TEST_F(Parasites, EveryShapeOfClumpCountsItsParasitesUpToSix) {
+  std::vector<Scene> scenes;
+  unsigned seed = 300;
+  auto add = [&](const std::string& name, smear::Smear s) {
+    s.noisesd = 2;
+    scenes.push_back({name, s});
+    scenes.push_back({name + "-mirrored", smear::Mirrored(s)});
+    scenes.push_back({name + "-turned30", smear::Turned(s, 30)});
+    scenes.push_back({name + "-offcentre", smear::Framed(s, s.width + 360, s.height + 320, 311.6, 57.3)});
+  };
+  for (const smear::Clump c : smear::Moreclumps()) add(smear::Clumpname(c), smear::Clumps(seed++, 640, 480, 8, c, 4.5, 5));
+  std::vector<smear::Clump> every = smear::Allclumps();
+  for (const smear::Clump c : smear::Moreclumps()) every.push_back(c);
+  for (int k = 0; k < 2; ++k) add("mixed" + std::to_string(k), smear::Clumps(seed++, 800, 600, 12, every, 4.5, 5));
+  cellstest::Collectlog();
+  countfolder(scenes, "Shapes", false);
+  const auto logged = linesbyimage(cellstest::Loglines(), scenes.size());
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const smear::Smear& s = scenes[i].s;
+    SInt32 counted = 0, big = 0;
+    for (const SInt32 g : s.groupings) counted += std::min<SInt32>(g, 6), big += g > 6;
+    ASSERT_GT(counted, 0) << scenes[i].name;
+    EXPECT_NEAR(Imageparacount[i + 1], counted, 0.15 * counted) << scenes[i].name << " of " << s.parasites.size();
+    const std::string said = std::to_string(big) + (big == 1 ? " clump" : " clumps") + " of more than six parasites counted as six";
+    EXPECT_EQ(cellstest::Has(logged[i + 1], said), big > 0) << scenes[i].name << ": " << said;
+    const size_t base = i - i % 4;
+    EXPECT_NEAR(Imageparacount[i + 1], Imageparacount[base + 1], std::max(1.0, 0.05 * counted))
+        << scenes[i].name << " against " << scenes[base].name;
+  }
+}
+
+// The greyscale path on one smear whose cells are drawn at greys from
+// nearly the ground's (236 of 240) to dark (120), and as the grey of the
+// colour smear (cells 119, ground 247), with and without noise: each counts
+// what the colour path counts of the same smear, the generator's parasites.
+// Before, the threshold was the ground's grey plus a share of the modal grey
+// less 56: once the cells stood more than about 28 levels from the ground it
+// fell inside them (86 for 50 with the cells at 205), and the rolling ball
+// before it left the cells' rims standing as rings.
+TEST_F(Parasites, TheGreyscalePathFindsTheParasitesWhateverTheCellsGrey) {
+  const smear::Smear base =
+      smear::Clumps(77, 800, 600, 10, {smear::Clump::Lone, smear::Clump::Pair, smear::Clump::Row3, smear::Clump::Square}, 5, 6);
+  std::vector<Scene> scenes;
+  for (const double grey : {236.0, 226.0, 215.0, 205.0, 200.0, 185.0, 170.0, 150.0, 120.0, -1.0})
+    for (const double sd : {0.0, 3.0}) {
+      smear::Smear s = base;
+      s.noisesd = sd;
+      s.greyofcolour = grey < 0;
+      if (grey >= 0) s.greycell = grey;
+      scenes.push_back({(grey < 0 ? std::string("greyofcolour") : "cells" + std::to_string(int(grey))) + "-sd" + std::to_string(int(sd)), s});
+    }
+  countfolder({{"colour", base}}, "GreyReference", false);
+  const SInt32 colour = Imageparacount[1];
+  const double truth = double(base.parasites.size());
+  EXPECT_NEAR(colour, truth, 0.15 * truth);
+  countfolder(scenes, "CellGreys", true);
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    EXPECT_NEAR(Imageparacount[i + 1], truth, 0.15 * truth) << scenes[i].name;
+    EXPECT_NEAR(Imageparacount[i + 1], colour, std::max(1.0, 0.05 * truth)) << scenes[i].name << ": as on the colour path";
+  }
+}
+
+// The count of a smear too large for the undo buffer (set to 1 MB in Undo
+// Options, recorded and taken up at the next start): every step works on an
+// image in place and takes the particle analysis's marks back through undo,
+// so the count cannot be made. Its log says so where its result row would
+// be, its entries stay out of the statistics, and the smear that fits is
+// counted. Before, it logged a row of zeros and counted it as an image.
+TEST_F(Parasites, ASmearLargerThanTheUndoBufferIsNotCountedAndTheLogSaysSo) {
+  savesettings = true;  // the next tests start with the built-in buffer again
+  drive::Script("menu option Edit > Undo Options...\n"
+                "dialog type 7 1\n"
+                "dialog click 1\n"
+                "alert click 1\n"
+                "menu File > Record Preferences\n");
+  Play();
+  Stopprogram();
+  cellstest::Startwithcellsmenu();
+  ASSERT_EQ(Undobufsize, 1 << 20);
+  cellstest::Collectlog();
+  const fs::path load = cellstest::Folder("Undo"), save = cellstest::Folder("UndoOut");
+  const smear::Smear small = smear::Clumps(5, 600, 450, 6, smear::Clump::Lone, 5, 6);
+  smear::Writergbtiff(load / "a-small.tif", small);
+  smear::Writergbtiff(load / "b-large.tif", smear::Clumps(6, 1280, 960, 12, smear::Clump::Lone, 5, 6));
+  drive::Script(cellstest::Folderrunscript("Parasite Counting Analysis...", load, save));
+  Play();
+  EXPECT_FALSE(DoingBRISCA || DoingPCA);
+  EXPECT_EQ(Imagestatus[1], Imagestate::Accepted);
+  EXPECT_EQ(Imageparacount[1], SInt32(small.parasites.size()));
+  EXPECT_EQ(Imagestatus[2], Imagestate::Absent) << "no row of zeros among the counts";
+  ASSERT_EQ(named(save, "Log-").size(), 1u);
+  const std::string log = Slurp(named(save, "Log-")[0]);
+  EXPECT_NE(log.find("\t  2\tnot counted: the image (1200 K) is larger than the undo buffer (1024 K)"), std::string::npos) << log;
+  EXPECT_NE(log.find("Images =   1"), std::string::npos) << "only the smear that was counted";
+  EXPECT_EQ(Npics, 0);
 }
 
 }  // namespace
 
 namespace {
-
-std::vector<fs::path> named(const fs::path& dir, const std::string& prefix) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
-  return out;
-}
 
 // A folder of two smears and a sub-folder of two more: every smear counted,
 // the summaries, the final log and the tables in the save folder.

@@ -51,12 +51,16 @@ std::vector<float> paint(const Smear& s, int channels, const float* ground, cons
   return px;
 }
 
-std::vector<UInt8> bytes(const std::vector<float>& px, SInt32 noise) {
+std::vector<UInt8> bytes(const std::vector<float>& px, SInt32 noise, double sd) {
   std::vector<UInt8> out(px.size());
   std::mt19937 rng(12345);
   std::uniform_int_distribution<SInt32> off(-noise, noise);
-  for (size_t i = 0; i < px.size(); ++i)
-    out[i] = UInt8(std::clamp<long>(std::lround(px[i]) + (noise > 0 ? off(rng) : 0), 0, 255));
+  std::normal_distribution<double> spread(0, sd > 0 ? sd : 1);
+  for (size_t i = 0; i < px.size(); ++i) {
+    double v = px[i] + (noise > 0 ? off(rng) : 0);
+    if (sd > 0) v += spread(rng);
+    out[i] = UInt8(std::clamp<long>(std::lround(v), 0, 255));
+  }
   return out;
 }
 
@@ -128,6 +132,12 @@ std::vector<Clump> Allclumps() {
           Clump::Square, Clump::Cross, Clump::Ring, Clump::Row5, Clump::Block6};
 }
 
+std::vector<Clump> Moreclumps() {
+  return {Clump::Zigzag4, Clump::Zigzag5, Clump::Tightzigzag4, Clump::Tightzigzag5, Clump::Triangle6, Clump::Staggered6, Clump::Flower7};
+}
+
+std::vector<Clump> Branchedclumps() { return {Clump::Tee4, Clump::Wye4, Clump::Vee5}; }
+
 std::string Clumpname(Clump c) {
   switch (c) {
     case Clump::Lone: return "lone";
@@ -141,6 +151,16 @@ std::string Clumpname(Clump c) {
     case Clump::Ring: return "ring";
     case Clump::Row5: return "row5";
     case Clump::Block6: return "block6";
+    case Clump::Zigzag4: return "zigzag4";
+    case Clump::Zigzag5: return "zigzag5";
+    case Clump::Tightzigzag4: return "tightzigzag4";
+    case Clump::Tightzigzag5: return "tightzigzag5";
+    case Clump::Triangle6: return "triangle6";
+    case Clump::Staggered6: return "staggered6";
+    case Clump::Flower7: return "flower7";
+    case Clump::Tee4: return "tee4";
+    case Clump::Wye4: return "wye4";
+    case Clump::Vee5: return "vee5";
   }
   return "?";
 }
@@ -161,12 +181,52 @@ std::vector<std::pair<double, double>> Clumpshape(Clump c) {
       for (int k = 0; k < 6; ++k) p.push_back({2 * std::cos(k * M_PI / 3), 2 * std::sin(k * M_PI / 3)});
       break;
     case Clump::Block6: p = {{-2, -1}, {0, -1}, {2, -1}, {-2, 1}, {0, 1}, {2, 1}}; break;
+    case Clump::Zigzag4:
+    case Clump::Zigzag5: {
+      // Each step two radii long at 45 degrees, up and down in turn.
+      const int n = c == Clump::Zigzag4 ? 4 : 5;
+      for (int k = 0; k < n; ++k) p.push_back({std::sqrt(2.0) * (k - (n - 1) / 2.0), k % 2 ? std::sqrt(2.0) / 2 : -std::sqrt(2.0) / 2});
+      break;
+    }
+    case Clump::Tightzigzag4:
+    case Clump::Tightzigzag5: {
+      // Each step two radii long at 60 degrees, up and down in turn.
+      const int n = c == Clump::Tightzigzag4 ? 4 : 5;
+      for (int k = 0; k < n; ++k) p.push_back({k - (n - 1) / 2.0, k % 2 ? std::sqrt(3.0) / 2 : -std::sqrt(3.0) / 2});
+      break;
+    }
+    case Clump::Triangle6: {
+      const double s3 = std::sqrt(3.0), m = 2 * s3 / 3;  // about its centroid
+      p = {{-2, -m}, {0, -m}, {2, -m}, {-1, s3 - m}, {1, s3 - m}, {0, 2 * s3 - m}};
+      break;
+    }
+    case Clump::Staggered6: {
+      const double s3 = std::sqrt(3.0);
+      p = {{-2.5, -s3 / 2}, {-0.5, -s3 / 2}, {1.5, -s3 / 2}, {-1.5, s3 / 2}, {0.5, s3 / 2}, {2.5, s3 / 2}};
+      break;
+    }
+    case Clump::Flower7:
+      p.push_back({0, 0});
+      for (int k = 0; k < 6; ++k) p.push_back({2 * std::cos(k * M_PI / 3), 2 * std::sin(k * M_PI / 3)});
+      break;
+    case Clump::Tee4: p = {{-2, 0}, {0, 0}, {2, 0}, {0, 2}}; break;
+    case Clump::Wye4: p = {{0, 0}, {0, -2}, {std::sqrt(3.0), 1}, {-std::sqrt(3.0), 1}}; break;
+    case Clump::Vee5: {
+      const double s3 = std::sqrt(3.0);
+      p = {{0, 0}, {-1, -s3}, {-2, -2 * s3}, {1, -s3}, {2, -2 * s3}};
+      break;
+    }
   }
   return p;
 }
 
 Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump shape, double rmin, double rmax, double degrees,
              bool pale) {
+  return Clumps(seed, width, height, cells, std::vector<Clump>{shape}, rmin, rmax, degrees, pale);
+}
+
+Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, const std::vector<Clump>& shapes, double rmin,
+             double rmax, double degrees, bool pale) {
   Smear s;
   s.width = width;
   s.height = height;
@@ -174,9 +234,8 @@ Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump sha
   std::mt19937 rng(seed);
   auto uniform = [&](SInt32 a, SInt32 b) { return std::uniform_int_distribution<SInt32>(a, b)(rng); };
   auto real = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
-  const auto offsets = Clumpshape(shape);
-  double extent = 0;
-  for (const auto& [u, v] : offsets) extent = std::max(extent, std::hypot(u, v));
+  // One shape draws no number for its choice: its scenes are those drawn before there was a choice.
+  auto pick = [&]() { return shapes.size() == 1 ? shapes[0] : shapes[size_t(uniform(0, SInt32(shapes.size()) - 1))]; };
   for (int tries = 0; tries < 5000 && SInt32(s.cells.size()) < cells; ++tries) {
     const SInt32 r = uniform(52, 70);
     const Disc c{double(uniform(r + 8, width - r - 9)), double(uniform(r + 8, height - r - 9)), double(r)};
@@ -187,7 +246,12 @@ Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump sha
     const SInt32 n = uniform(1, 3);
     std::vector<Disc> mine;
     for (int t = 0, made = 0; t < 300 && made < n; ++t) {
-      const double pr = rmin == rmax ? rmin : double(uniform(SInt32(rmin), SInt32(rmax)));
+      const auto offsets = Clumpshape(pick());
+      double extent = 0;
+      for (const auto& [u, v] : offsets) extent = std::max(extent, std::hypot(u, v));
+      // Whole radii as before; a range of fractional radii is drawn from it evenly.
+      const bool whole = rmin == std::floor(rmin) && rmax == std::floor(rmax);
+      const double pr = rmin == rmax ? rmin : whole ? double(uniform(SInt32(rmin), SInt32(rmax))) : real(rmin, rmax);
       const double a = real(0, 2 * M_PI);
       const double dir = degrees < 0 ? real(0, 2 * M_PI) : degrees * M_PI / 180;
       // The grouping's middle, far enough inside the rim for its whole extent.
@@ -202,6 +266,7 @@ Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump sha
         for (const Disc& o : mine) apart &= std::hypot(p.x - o.x, p.y - o.y) > p.r + o.r + 8;
       if (!apart) continue;
       mine.insert(mine.end(), g.begin(), g.end());
+      s.groupings.push_back(SInt32(g.size()));
       ++made;
     }
     s.parasites.insert(s.parasites.end(), mine.begin(), mine.end());
@@ -251,10 +316,20 @@ Smear Framed(const Smear& s, SInt32 width, SInt32 height, double dx, double dy) 
   return t;
 }
 
+namespace {
+const float kGround[3] = {248, 246, 250}, kParasite[3] = {45, 10, 70};
+void cellcolour(const Smear& s, float* cell) {
+  cell[0] = s.pale ? 236.f : 205.f;
+  cell[1] = s.pale ? 200.f : 80.f;
+  cell[2] = s.pale ? 210.f : 95.f;
+}
+float luminance(const float* c) { return float(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]); }
+}  // namespace
+
 std::vector<UInt8> Rgb(const Smear& s) {
-  const float ground[3] = {248, 246, 250}, parasite[3] = {45, 10, 70};
-  const float cell[3] = {s.pale ? 236.f : 205.f, s.pale ? 200.f : 80.f, s.pale ? 210.f : 95.f};
-  return bytes(paint(s, 3, ground, cell, parasite), s.noise);
+  float cell[3];
+  cellcolour(s, cell);
+  return bytes(paint(s, 3, kGround, cell, kParasite), s.noise, s.noisesd);
 }
 
 void Writergbtiff(const std::filesystem::path& path, const Smear& s) {
@@ -267,8 +342,15 @@ void Writergbtiff(const std::filesystem::path& path, const Smear& s) {
 }
 
 std::vector<UInt8> Grey(const Smear& s) {
-  const float ground[1] = {240}, cell[1] = {226}, parasite[1] = {30};
-  return bytes(paint(s, 1, ground, cell, parasite), s.noise);
+  float ground[1] = {240}, cell[1] = {float(s.greycell)}, parasite[1] = {30};
+  if (s.greyofcolour) {
+    float c[3];
+    cellcolour(s, c);
+    ground[0] = luminance(kGround);
+    cell[0] = luminance(c);
+    parasite[0] = luminance(kParasite);
+  }
+  return bytes(paint(s, 1, ground, cell, parasite), s.noise, s.noisesd);
 }
 
 void Writegreytiff(const std::filesystem::path& path, const Smear& s) {

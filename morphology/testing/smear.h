@@ -18,10 +18,17 @@ struct Disc {
 struct Smear {
   SInt32 width = 480, height = 360;
   std::vector<Disc> cells, parasites;
+  // The parasites of each grouping Clumps drew, in its order.
+  std::vector<SInt32> groupings;
   // Pale centres (the cells' colour) drawn over parasites: pale-centred objects.
   std::vector<Disc> holes;
   bool pale = false;  // faintly stained cells
   SInt32 noise = 0;   // camera noise: each channel off by up to this much
+  double noisesd = 0;  // camera noise: each channel off by a normal spread of this SD
+  // The greyscale image's cells (0 black), and whether the grey is that of
+  // the colour smear (its luminance: cells 119 on a ground of 247).
+  double greycell = 226;
+  bool greyofcolour = false;
 };
 // Cells of radius 52 on a grid, with parasites[k] parasites of radius 5 in cell k.
 Smear Make(const std::vector<SInt32>& parasitesPerCell, SInt32 width = 480, SInt32 height = 360);
@@ -34,8 +41,22 @@ Smear Grid(const std::vector<SInt32>& parasitesPerCell, SInt32 cols, SInt32 step
 Smear Random(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 rmin, SInt32 rmax);
 
 // The groupings of touching parasites (centres two radii apart).
-enum class Clump { Lone, Pair, Row3, Row4, Ell, Triangle, Square, Cross, Ring, Row5, Block6 };
+enum class Clump {
+  Lone, Pair, Row3, Row4, Ell, Triangle, Square, Cross, Ring, Row5, Block6,
+  // Chains that turn by a right angle at every parasite, and by 60 degrees
+  // (each parasite touching the next two), a triangle of six (rows of
+  // three, two and one), two rows of three offset by a radius, and a centre
+  // in its ring of six (seven).
+  Zigzag4, Zigzag5, Tightzigzag4, Tightzigzag5, Triangle6, Staggered6, Flower7,
+  // A T of four, a Y of four (a centre and three about it) and a V of five
+  // (arms 60 degrees apart).
+  Tee4, Wye4, Vee5
+};
+// The groupings the first tests drew, the compact ones drawn since, and
+// branched ones.
 std::vector<Clump> Allclumps();
+std::vector<Clump> Moreclumps();
+std::vector<Clump> Branchedclumps();
 std::string Clumpname(Clump c);
 // The disc centres of a grouping in radii, about its middle.
 std::vector<std::pair<double, double>> Clumpshape(Clump c);
@@ -47,6 +68,9 @@ std::vector<std::pair<double, double>> Clumpshape(Clump c);
 // them).
 Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, Clump shape, double rmin, double rmax,
              double degrees = -1, bool pale = false);
+// The same with each grouping of a shape drawn at random from `shapes`.
+Smear Clumps(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, const std::vector<Clump>& shapes, double rmin,
+             double rmax, double degrees = -1, bool pale = false);
 // The former name of the lone, pair and row-of-three groupings.
 Smear Groups(unsigned seed, SInt32 width, SInt32 height, SInt32 cells, SInt32 group, SInt32 rmin, SInt32 rmax, bool pale = false);
 
