@@ -476,9 +476,9 @@ TEST_F(ResearchTest, TheEntanglementCoefficientOfParallelFibresLeavesNoWindows) 
   });
   const SInt32 windows = Npics;
   choose(Specialistmenuh, 7);
-  EXPECT_EQ(Npics, windows) << "the half-size base and the 18 tile images are closed";
+  EXPECT_EQ(Npics, windows) << "the half-size working copy is closed";
   EXPECT_EQ(Info, src);
-  EXPECT_EQ(Plotwindow, nullptr) << "the plot window is closed";
+  EXPECT_EQ(Plotwindow, nullptr) << "no plot window is left";
   for (int k = 0; k < 6; ++k) EXPECT_NE(logLine("NonLinC" + std::to_string(k) + " = "), "") << k;
   const std::string line = logLine("NonLinC  = ");
   ASSERT_NE(line, "");

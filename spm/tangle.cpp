@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -19,11 +18,8 @@
 #include "display/windowplacement.h"
 #include "state/macro.h"
 #include "platform/windows/windows.h"
-#include "plots/plotwindow.h"
-#include "plots/radial.h"
-#include "process/fft.h"
+#include "process/hartley.h"
 #include "process/scalerotate.h"
-#include "spm/differential.h"
 #include "text/textwindows.h"
 
 namespace {
@@ -39,44 +35,116 @@ void closeQuietly(PicInfo* p) {
   }
 }
 
-void selectRect(PicInfo* p, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom) {
-  Info = p;
-  Killroi();
-  p->RoiType = kRoiRectangle;
-  p->RoiRect = MakeRect(top, left, bottom, right);
-  Makeregion();
-  p->RoiShowing = true;
-}
-
 }  // namespace
 
 bool Tanglesizeok(SInt32 width, SInt32 height) {
   return std::abs(width - kNominalWidth) <= kTolerance && std::abs(height - kNominalHeight) <= kTolerance;
 }
 
-double Tangleorder(const single* p, SInt32 n) {
-  // The last point repeats the first direction: m directions around the turn.
-  const SInt32 m = n - 1;
-  if (!p || m < 4) return -1;
-  single mn = p[0], mx = p[0];
-  for (SInt32 i = 0; i < m; ++i) mn = std::min(mn, p[i]), mx = std::max(mx, p[i]);
-  if (!(mx > mn)) return -1;
-  // The floor: a quarter of the range above the lowest direction. A
-  // regular array of features gives its direction a lobe whose sidelobes
-  // (the parts of a period that a ray sweeps at a slant) stand at most 22 %
-  // of it high; below that floor they are no direction of their own.
-  const double floor = mn + 0.25 * (mx - mn);
-  // The excess over the floor as weights at twice each direction's angle:
-  // the two ends of a direction (a half turn apart, as the
-  // autocorrelation has them) add, directions a right angle apart cancel.
+double Tangleorder(const double* w, SInt32 m) {
+  if (!w || m < 4) return -1;
+  double mn = w[0], mx = w[0];
+  for (SInt32 i = 0; i < m; ++i) mn = std::min(mn, w[i]), mx = std::max(mx, w[i]);
+  if (!(mx > 0)) return -1;
+  // The floor is the lowest direction: what every direction holds (noise,
+  // the features' ends and crossings). Where some direction holds no
+  // features, as beside any common one, it is that exactly; where features
+  // lie every way, the lowest holds a little of theirs too, which takes a
+  // few hundredths above their own order. A higher floor (a percentile, a
+  // share of the range) cuts into the features themselves and raises
+  // every reading the more, the more evenly they spread.
   double sum = 0, re = 0, im = 0;
   for (SInt32 i = 0; i < m; ++i) {
-    const double w = std::max(0.0, double(p[i]) - floor), a = 4 * M_PI * i / m;
-    sum += w;
-    re += w * std::cos(a);
-    im += w * std::sin(a);
+    // Twice each angle: a direction and its reverse are one direction, and
+    // directions a right angle apart cancel.
+    const double x = w[i] - mn, a = 2 * M_PI * (i + 0.5) / m;
+    sum += x;
+    re += x * std::cos(a);
+    im += x * std::sin(a);
   }
-  return sum > 0 ? std::hypot(re, im) / sum : -1;
+  return sum > 1e-12 * mx ? std::min(1.0, std::hypot(re, im) / sum) : 0;
+}
+
+std::vector<double> Tangledirections(const UInt8* tile, SInt32 rowbytes, SInt32 n, SInt32 bins) {
+  if (!tile || n < 64 || !Ispowerof2(n) || bins < 4) return {};
+  // The tile less its best plane: a slope of the background is no feature,
+  // and its step where the transform wraps round would read as one.
+  std::vector<single> h(size_t(n) * size_t(n));
+  double mean = 0, sx = 0, sy = 0;
+  const double c = (n - 1) / 2.0;
+  for (SInt32 y = 0; y < n; ++y)
+    for (SInt32 x = 0; x < n; ++x) {
+      const double v = tile[size_t(y) * size_t(rowbytes) + size_t(x)];
+      mean += v;
+      sx += (x - c) * v;
+      sy += (y - c) * v;
+    }
+  double sxx = 0;
+  for (SInt32 x = 0; x < n; ++x) sxx += (x - c) * (x - c);
+  sxx *= n;
+  mean /= double(n) * n;
+  const double bx = sx / sxx, by = sy / sxx;
+  for (SInt32 y = 0; y < n; ++y)
+    for (SInt32 x = 0; x < n; ++x)
+      h[size_t(y) * size_t(n) + size_t(x)] =
+          single(tile[size_t(y) * size_t(rowbytes) + size_t(x)] - mean - bx * (x - c) - by * (y - c));
+  // Its periodic part: the transform takes the tile as repeating, and the
+  // steps where its opposite edges meet (a fibre cut by the edge, stripes
+  // that do not fit a whole number of times) would read as features along
+  // the rows and the columns. They are the smooth part whose Laplacian is
+  // the steps at the edges (the periodic plus smooth decomposition), which
+  // is taken off in the transform.
+  std::vector<single> v(h.size(), 0.0f);
+  for (SInt32 i = 0; i < n; ++i) {
+    const size_t first = size_t(i) * size_t(n), last = first + size_t(n) - 1;  // row i
+    const single across = h[last] - h[first];
+    v[first] += across;
+    v[last] -= across;
+    const size_t top = size_t(i), bottom = size_t(n - 1) * size_t(n) + size_t(i);  // column i
+    const single down = h[bottom] - h[top];
+    v[top] += down;
+    v[bottom] -= down;
+  }
+  if (!Maketrigtables(n)) return {};
+  const bool keptMeter = Fftshowmeter;
+  Fftshowmeter = false;
+  Fftaborted = false;
+  Fht2d(h.data(), false, n);
+  if (!Fftaborted) Fht2d(v.data(), false, n);
+  Fftshowmeter = keptMeter;
+  Releasetrigtables();
+  if (Fftaborted) return {};
+  // The Laplacian's factor is real and even, so it divides the Hartley
+  // values as it would the Fourier ones.
+  for (SInt32 r = 0; r < n; ++r)
+    for (SInt32 col = 0; col < n; ++col) {
+      const double d = 2 * std::cos(2 * M_PI * col / n) + 2 * std::cos(2 * M_PI * r / n) - 4;
+      const size_t i = size_t(r) * size_t(n) + size_t(col);
+      if (r || col) h[i] -= single(v[i] / d);
+    }
+  // The power of the gradient in every direction alike (a derivative along
+  // one direction hides the features that lie along it), from a period of
+  // 64 pixels to the finest, averaged over each direction's frequencies.
+  std::vector<double> sum(size_t(bins), 0.0);
+  std::vector<SInt32> count(size_t(bins), 0);
+  std::vector<single> power(static_cast<size_t>(n));
+  const double low = n / 64.0, high = n / 2.0;
+  for (SInt32 r = 0; r < n; ++r) {
+    Powerrow(h.data(), n, r, power.data());
+    const SInt32 ky = r <= n / 2 ? r : r - n;
+    for (SInt32 col = 0; col < n; ++col) {
+      const SInt32 kx = col <= n / 2 ? col : col - n;
+      const double k2 = double(kx) * kx + double(ky) * ky;
+      if (k2 < low * low || k2 > high * high) continue;
+      double a = std::atan2(double(ky), double(kx));
+      if (a < 0) a += M_PI;
+      const SInt32 b = std::clamp<SInt32>(SInt32(a / M_PI * bins), 0, bins - 1);
+      sum[size_t(b)] += k2 * power[size_t(col)];
+      ++count[size_t(b)];
+    }
+  }
+  for (SInt32 b = 0; b < bins; ++b) sum[size_t(b)] = count[size_t(b)] ? sum[size_t(b)] / count[size_t(b)] : 0;
+  return sum;
 }
 
 void Calctanglecoeff() {
@@ -97,45 +165,34 @@ void Calctanglecoeff() {
   Macro = true;
   Scaleby(0.5f, kRsBilinear);
   Macro = keepMacro;
+  ORVwindow = false;
   PicInfo* base = Info;
   if (base == src) {
-    ORVwindow = false;
     SuppressLog = keepLog;
     return;
   }
   Setthiswindowtitle("Half Size");
-  Differential();
-  base = Info;
+  constexpr SInt32 kTile = 256, kBins = 90;  // directions 2 degrees apart
   double ratios[6] = {};
   double sum = 0;
   SInt32 used = 0;  // the tiles with features
-  for (SInt32 k = 0; k < 6; ++k) {
+  bool stopped = false;
+  for (SInt32 k = 0; k < 6 && !stopped; ++k) {
     // The half-size image of the narrowest and lowest accepted sizes (524 x
     // 421) is too narrow for the third column at 274: the tiles keep
     // within it.
-    const SInt16 left = SInt16(std::min<SInt32>(10 + 132 * (k % 3), base->ImageWidth - 256));
-    const SInt16 top = SInt16(std::min<SInt32>(10 + 134 * (k / 3), base->ImageHeight - 256));
-    selectRect(base, left, top, SInt16(left + 256), SInt16(top + 256));
-    ORVwindow = true;
-    char num[8];
-    std::snprintf(num, sizeof num, "%2d", int(k));
-    PicInfo* tile = Duplicate(base->Title + num, false) ? Info : nullptr;
-    if (!tile) tile = Info;  // a copy that cannot be made: the run goes on with the active image
-    ORVwindow = true;
-    Doautocorrelation();
-    SuppressLog = true;
-    PicInfo* ac = Info != tile ? Info : nullptr;
-    PicInfo* crop = nullptr;
-    if (ac) {
-      selectRect(ac, 96, 96, 160, 160);
-      ORVwindow = true;
-      if (Duplicate(ac->Title + " cen 64", false)) crop = Info;
+    const SInt32 left = std::min<SInt32>(10 + 132 * (k % 3), base->ImageWidth - kTile);
+    const SInt32 top = std::min<SInt32>(10 + 134 * (k / 3), base->ImageHeight - kTile);
+    const std::vector<double> w = Tangledirections(
+        reinterpret_cast<const UInt8*>(base->PixelBase) + size_t(top) * size_t(base->RowBytes) + size_t(left),
+        base->RowBytes, kTile, kBins);
+    if (w.empty()) {
+      stopped = true;  // stopped by the user, or no memory for the transform (said)
+      break;
     }
-    ORVwindow = false;
-    if (crop) Azimuthaldistribution();
-    // A tile whose distribution is flat (no features: the same in every
-    // direction) has no order to give: it is said and left out.
-    const double r = crop ? Tangleorder(Plotdata.data(), Plotcount) : -1;
+    // A tile without features (the same everywhere but for a slope) has no
+    // order to give: it is said and left out.
+    const double r = Tangleorder(w.data(), kBins);
     if (r >= 0) {
       ratios[used++] = r;
       sum += r;
@@ -143,9 +200,16 @@ void Calctanglecoeff() {
     SuppressLog = false;
     Sessionlog(Str255("+NonLinC") + Long2str(k) + " = " + (r >= 0 ? fixed(r, 5, 3) : Str255("flat, no features")));
     SuppressLog = true;
-    closeQuietly(crop);
-    closeQuietly(ac);
-    if (tile != base) closeQuietly(tile);
+  }
+  closeQuietly(base);
+  Info = src;
+  if (src->Wptr) SelectWindow(src->Wptr);
+  SuppressLog = keepLog;
+  if (stopped) {
+    Tanglecoeff = Tanglediff = 0;
+    Showmessage("Non-Linearity: stopped, no result");
+    Sessionlog("NonLinC  = stopped, no result");
+    return;
   }
   // Single precision, as the coefficient has always been given; over the
   // tiles that have a ratio.
@@ -154,12 +218,6 @@ void Calctanglecoeff() {
   for (SInt32 k = 0; k < used; ++k) dev += single((ratios[k] - mean) * (ratios[k] - mean));
   Tanglecoeff = mean;
   Tanglediff = used > 0 ? std::sqrt(dev / single(used)) : 0;
-  closeQuietly(base);
-  if (Plotwindow) Err = OSErr(Closeawindow(Plotwindow));
-  Info = src;
-  if (src->Wptr) SelectWindow(src->Wptr);
-  SuppressLog = keepLog;
-  ORVwindow = false;
   if (used == 0) {
     Showmessage("Non-Linearity: no tile has features (each is flat)");
     Sessionlog("NonLinC  = none");
@@ -168,13 +226,13 @@ void Calctanglecoeff() {
   }
   const Str255 line = fixed(Tanglecoeff, 4, 2) + " \xB1 " + fixed(Tanglediff, 4, 2);
   const Str255 tiles = used < 6 ? Str255(" (") + Long2str(used) + " of 6 tiles)" : Str255();
-  // What the number means: near 1 all features along one direction; the
-  // features of a network without a common direction read about 0.4 to
-  // 0.8, not 0 (the fewer and longer the features of a tile, the higher):
-  // a few dozen directions never spread evenly.
-  Showmessage(Str255("Non-Linearity = ") + line + tiles + "\r1: aligned, 0.4-0.8: random (not 0)");
+  // What the number means. Features without a common direction read their
+  // own order by chance, which falls as their number grows: about
+  // 1/sqrt(N) for N of them in a tile (a quarter of the image).
+  Showmessage(Str255("Non-Linearity = ") + line + tiles +
+              "\r0: no common direction, 1: all along one\r(N features per tile: ~1/sqrt(N) by chance)");
   Sessionlog(Str255("NonLinC  = ") + line);
   if (used < 6) Sessionlog(Str255("+Over ") + Long2str(used) + " of 6 tiles, the others flat");
-  Sessionlog("+1 = all along one direction");
-  Sessionlog("+0.4 to 0.8 = no common direction (not 0)");
+  Sessionlog("+0 = no common direction, 1 = all along one");
+  Sessionlog("+N features per tile without one read about 1/sqrt(N) by chance");
 }

@@ -1,13 +1,17 @@
-// The entanglement coefficient orders images by how much their features
-// share one direction: random networks of every density, length and width
-// read below networks whose features lie within a common spread, and those
-// below features all along one direction, in every direction and at every
-// accepted image size. A tile without features (flat) is said and left out.
+// The entanglement coefficient is the order of the features' directions:
+// 0 when they share none, 1 when all lie along one, and in between the
+// order of their spread (sin 2a / 2a for an even spread within a of one
+// direction). Every scene is held against its own truth, the order of the
+// fibres it drew in each tile, over random networks of every density,
+// length and width, spreads and parallel fibres in every direction,
+// mirrored, with noise and at every accepted image size. A tile without
+// features (flat) is said and left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,75 +27,172 @@
 
 namespace {
 
-// Plots of 196 directions (the last repeating the first), as a 64 x 64
-// crop gives them, two-fold as an autocorrelation's distribution is.
-std::vector<single> plot(const std::function<double(double)>& f) {
-  std::vector<single> p(196);
-  for (int i = 0; i < 196; ++i) p[size_t(i)] = single(f(2 * M_PI * (i % 195) / 195));
-  return p;
+constexpr int kBins = 90;
+constexpr double kDeg = M_PI / 180;
+
+// A distribution over a half turn: f of each bin's angle in degrees.
+std::vector<double> bins(const std::function<double(double)>& f) {
+  std::vector<double> w(kBins);
+  for (int i = 0; i < kBins; ++i) w[size_t(i)] = f(180.0 * (i + 0.5) / kBins);
+  return w;
 }
 
-// A pair of lobes a half turn apart about direction a0, of angular width s.
-double lobes(double a, double a0, double s) { return std::exp(-std::pow(std::sin(a - a0), 2) / (2 * s * s)); }
+// The angle between directions a and b, in degrees (0 to 90).
+double apart(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 180.0);
+  return std::min(d, 180 - d);
+}
 
-TEST(Tangleorder, TheOrderIsHowMuchOfTheDistributionLiesAlongOneDirection) {
-  std::mt19937 g(7);
-  std::normal_distribution<double> n(0, 1);
+TEST(Tangleorder, EvenSpreadsReadTheirOrderOverAnyFloorInEveryDirection) {
   const struct {
-    const char* name;
-    std::function<double(double)> f;
-    double low, high;  // -1: none
-  } kCases[] = {
-      {"narrow lobes", [](double a) { return 50 + 80 * lobes(a, 1, 0.05); }, 0.95, 1.0},
-      {"narrow lobes turned and scaled", [](double a) { return 7 + 3 * lobes(a, 2.5, 0.05); }, 0.95, 1.0},
-      {"lobes 20 degrees wide", [](double a) { return 50 + 80 * lobes(a, 0.3, 0.35); }, 0.7, 0.9},
-      {"lobes 45 degrees wide", [](double a) { return 50 + 80 * lobes(a, 0.3, 0.8); }, 0.3, 0.8},
-      {"four directions", [](double a) { return 50 + 10 * std::cos(4 * a); }, 0, 0.05},
-      {"noise about flat", [&](double) { return 50 + n(g); }, 0, 0.3},
-      {"flat", [](double) { return 50; }, -1, -1},
-  };
-  for (const auto& c : kCases) {
-    const std::vector<single> p = plot(c.f);
-    const double r = Tangleorder(p.data(), SInt32(p.size()));
-    EXPECT_GE(r, c.low) << c.name;
-    EXPECT_LE(r, c.high) << c.name;
-  }
-  // Narrower lobes lie more along one direction.
-  double last = 0;
-  for (double s : {1.2, 0.8, 0.4, 0.2, 0.05}) {
-    const std::vector<single> p = plot([&](double a) { return 20 + 50 * lobes(a, 0.7, s); });
-    const double r = Tangleorder(p.data(), SInt32(p.size()));
-    EXPECT_GT(r, last) << "lobes of width " << s;
-    last = r;
-  }
+    double spread;  // degrees either side of the direction
+    double truth;
+  } kSpreads[] = {{0.5, 1.0}, {15, std::sin(30 * kDeg) / (30 * kDeg)}, {30, std::sin(60 * kDeg) / (60 * kDeg)},
+                  {45, std::sin(90 * kDeg) / (90 * kDeg)}, {60, std::sin(120 * kDeg) / (120 * kDeg)}, {90, 0}};
+  for (const auto& s : kSpreads)
+    for (double direction : {1.0, 37.0, 91.0, 135.0, 179.0})
+      for (double floor : {0.0, 3.0, 400.0})
+        for (double height : {1.0, 50.0})
+          for (bool mirrored : {false, true}) {
+            std::vector<double> w =
+                bins([&](double a) { return floor + (apart(a, direction) <= s.spread ? height : 0); });
+            if (mirrored) std::reverse(w.begin(), w.end());
+            // Bins 2 degrees wide hold the spread to within a bin.
+            EXPECT_NEAR(Tangleorder(w.data(), kBins), s.truth, 0.02)
+                << "within " << s.spread << " of " << direction << " over " << floor << (mirrored ? ", mirrored" : "");
+          }
+  // Two directions at a right angle, equally held, share none; unequally,
+  // the stronger leads.
+  const std::vector<double> cross = bins([](double a) { return apart(a, 20) < 1.5 || apart(a, 110) < 1.5 ? 9 : 2; });
+  EXPECT_NEAR(Tangleorder(cross.data(), kBins), 0, 1e-9);
+  const std::vector<double> uneven = bins([](double a) { return apart(a, 20) < 1.5 ? 9 : apart(a, 110) < 1.5 ? 5 : 2; });
+  EXPECT_NEAR(Tangleorder(uneven.data(), kBins), (7.0 - 3.0) / (7.0 + 3.0), 1e-3);
+  // Nothing there, or too few directions: no order.
+  const std::vector<double> none(kBins, 0.0);
+  EXPECT_EQ(Tangleorder(none.data(), kBins), -1);
+  EXPECT_EQ(Tangleorder(cross.data(), 3), -1);
+  EXPECT_EQ(Tangleorder(nullptr, kBins), -1);
 }
 
-// Fibres of a given length and width (at half height) on a light
-// background, their directions spread evenly over `spread` degrees either
-// side of `theta` (90: every direction), placed at random.
-std::function<int(int, int)> fibres(int W, int H, int count, double len, double width, double theta, double spread,
-                                    unsigned seed) {
-  auto h = std::make_shared<std::vector<double>>(size_t(W) * size_t(H), 0.0);
-  std::mt19937 g(seed);
-  std::uniform_real_distribution<double> u(0, 1);
-  const double sd = width / 2.355;
-  for (int f = 0; f < count; ++f) {
-    const double a = (theta + spread * (2 * u(g) - 1)) * M_PI / 180, cx = u(g) * W, cy = u(g) * H;
-    const double c = std::cos(a), s = std::sin(a), ax = cx - c * len / 2, ay = cy - s * len / 2;
-    const int x0 = std::max(0, int(std::min(ax, ax + c * len) - 3 * width));
-    const int x1 = std::min(W - 1, int(std::max(ax, ax + c * len) + 3 * width));
-    const int y0 = std::max(0, int(std::min(ay, ay + s * len) - 3 * width));
-    const int y1 = std::min(H - 1, int(std::max(ay, ay + s * len) + 3 * width));
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const double t = std::clamp((x - ax) * c + (y - ay) * s, 0.0, len);
-        const double d = std::hypot(x - ax - t * c, y - ay - t * s);
-        double& v = (*h)[size_t(y) * size_t(W) + size_t(x)];
-        v = std::max(v, std::exp(-d * d / (2 * sd * sd)));
-      }
-  }
-  return [h, W](int x, int y) { return int(std::lround(30 + 190 * (*h)[size_t(y) * size_t(W) + size_t(x)])); };
+// A 256 x 256 tile of bytes.
+std::vector<UInt8> tile(const std::function<double(int, int)>& f) {
+  std::vector<UInt8> t(256 * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) t[size_t(y) * 256 + size_t(x)] = UInt8(std::clamp(std::lround(f(x, y)), 0L, 255L));
+  return t;
 }
+
+double orderOf(const std::vector<UInt8>& t) {
+  const std::vector<double> w = Tangledirections(t.data(), 256, 256, kBins);
+  EXPECT_EQ(w.size(), size_t(kBins));
+  return w.size() == size_t(kBins) ? Tangleorder(w.data(), kBins) : -2;
+}
+
+TEST(Tangledirections, StripesReadOneInEveryDirectionAndASlopeIsNoFeature) {
+  for (double angle : {0.0, 30.0, 45.0, 90.0, 135.0, 160.0})
+    for (double period : {3.0, 7.0, 20.0})
+      for (double slope : {0.0, 0.5}) {
+        const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
+        const double r = orderOf(tile([&](int x, int y) {
+          return 40 + slope * (x + y) / 2 + 40 * std::sin(2 * M_PI * (x * c + y * s) / period);
+        }));
+        EXPECT_GT(r, 0.95) << "stripes at " << angle << ", period " << period << ", slope " << slope;
+      }
+  // A tile the same everywhere, or the same but for a slope, has nothing.
+  EXPECT_EQ(orderOf(tile([](int, int) { return 90; })), -1);
+  EXPECT_EQ(orderOf(tile([](int x, int) { return x; })), -1);
+  EXPECT_EQ(orderOf(tile([](int, int y) { return 255 - y; })), -1);
+  // What the transform cannot take.
+  const std::vector<UInt8> t = tile([](int x, int) { return x % 7; });
+  EXPECT_TRUE(Tangledirections(t.data(), 256, 100, kBins).empty());
+  EXPECT_TRUE(Tangledirections(nullptr, 256, 256, kBins).empty());
+}
+
+// A scene of fibres of a given length and width (at half height) on a
+// light background, their directions spread evenly over `spread` degrees
+// either side of `theta` (90: every direction), placed at random; mirrored
+// left to right when asked, with Gaussian noise of `noise` grey levels. It
+// keeps its fibres' centre lines to give its own truth.
+struct Scene {
+  int W, H;
+  std::vector<UInt8> pixels;
+  struct Fibre {
+    double ax, ay, c, s, len;
+  };
+  std::vector<Fibre> fibres;
+
+  Scene(int w, int h, int count, double len, double width, double theta, double spread, bool mirrored, double noise,
+        unsigned seed)
+      : W(w), H(h), pixels(size_t(w) * size_t(h)) {
+    std::vector<double> v(pixels.size(), 0.0);
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double sd = width / 2.355;
+    for (int f = 0; f < count; ++f) {
+      const double a = (theta + spread * (2 * u(g) - 1)) * kDeg, cx = u(g) * W, cy = u(g) * H;
+      const double c = std::cos(a), s = std::sin(a), ax = cx - c * len / 2, ay = cy - s * len / 2;
+      fibres.push_back({ax, ay, c, s, len});
+      const int x0 = std::max(0, int(std::min(ax, ax + c * len) - 3 * width));
+      const int x1 = std::min(W - 1, int(std::max(ax, ax + c * len) + 3 * width));
+      const int y0 = std::max(0, int(std::min(ay, ay + s * len) - 3 * width));
+      const int y1 = std::min(H - 1, int(std::max(ay, ay + s * len) + 3 * width));
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const double t = std::clamp((x - ax) * c + (y - ay) * s, 0.0, len);
+          const double d = std::hypot(x - ax - t * c, y - ay - t * s);
+          double& p = v[size_t(y) * size_t(W) + size_t(x)];
+          p = std::max(p, std::exp(-d * d / (2 * sd * sd)));
+        }
+    }
+    std::normal_distribution<double> n(0, 1);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        pixels[size_t(y) * size_t(W) + size_t(mirrored ? W - 1 - x : x)] =
+            UInt8(std::clamp(std::lround(30 + 190 * v[size_t(y) * size_t(W) + size_t(x)] + noise * n(g)), 0L, 255L));
+    if (mirrored)
+      for (Fibre& f : fibres) f.ax = W - 1 - f.ax, f.c = -f.c;
+  }
+
+  // The order of the fibres' directions within a rectangle, each weighted
+  // by its length inside it.
+  double order(double x0, double y0, double x1, double y1) const {
+    double sum = 0, re = 0, im = 0;
+    for (const Fibre& f : fibres) {
+      double t0 = 0, t1 = f.len;
+      auto clip = [&](double p, double d, double lo, double hi) {
+        if (std::abs(d) < 1e-12) {
+          if (p < lo || p > hi) t1 = -1;
+          return;
+        }
+        const double a = (lo - p) / d, b = (hi - p) / d;
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+      };
+      clip(f.ax, f.c, x0, x1);
+      clip(f.ay, f.s, y0, y1);
+      if (t1 <= t0) continue;
+      const double l = t1 - t0, a = 2 * std::atan2(f.s, f.c);
+      sum += l;
+      re += l * std::cos(a);
+      im += l * std::sin(a);
+    }
+    return sum > 0 ? std::hypot(re, im) / sum : 0;
+  }
+
+  // The truth: the mean order of the six quarters of the scene that the
+  // coefficient's tiles cover (256 pixels of the half-size image each), and
+  // its deviation over them.
+  std::pair<double, double> truth() const {
+    double t[6], mean = 0, dev = 0;
+    for (int k = 0; k < 6; ++k) {
+      const int left = std::min(10 + 132 * (k % 3), W / 2 - 256), top = std::min(10 + 134 * (k / 3), H / 2 - 256);
+      t[k] = order(2 * left, 2 * top, 2 * left + 512, 2 * top + 512);
+      mean += t[k] / 6;
+    }
+    for (double v : t) dev += (v - mean) * (v - mean) / 6;
+    return {mean, std::sqrt(dev)};
+  }
+};
 
 class Entanglement : public ::testing::Test {
  protected:
@@ -101,7 +202,7 @@ class Entanglement : public ::testing::Test {
     Play();
   }
   void TearDown() override { Stopprogram(); }
-  // The coefficient of an image, and what the log says of it.
+  // The coefficient of an image, through the menu, and what the log says of it.
   std::string coefficient(int W, int H, const std::function<int(int, int)>& f) {
     EXPECT_TRUE(Newpicwindow("texture", SInt16(W), SInt16(H)));
     for (int y = 0; y < H; ++y)
@@ -113,56 +214,84 @@ class Entanglement : public ::testing::Test {
     Closeallimagesquietly();
     return scans::Logtext().substr(mark);
   }
+  std::string coefficient(const Scene& s) {
+    return coefficient(s.W, s.H, [&](int x, int y) { return int(s.pixels[size_t(y) * size_t(s.W) + size_t(x)]); });
+  }
 };
 
-TEST_F(Entanglement, RandomNetworksReadBelowPartlyAlignedAndThoseBelowAlignedFeatures) {
+TEST_F(Entanglement, EachSceneReadsTheOrderOfItsFibresAndRandomNetworksReadTheLeast) {
   const struct {
     int W, H;
   } kSizes[] = {{1080, 875}, {1048, 843}, {1112, 907}};
   const struct {
     const char* name;
-    int kind;  // 0 random, 1 partly aligned, 2 aligned
+    int kind;  // 0 random, 1 within 45 degrees, 2 within 30 degrees, 3 parallel
     int count;
     double len, width, theta, spread;
+    bool mirrored;
+    double noise;
   } kScenes[] = {
-      {"random, 120 fibres", 0, 120, 300, 4, 0, 90},     {"random, 400 short fibres", 0, 400, 200, 4, 0, 90},
-      {"random, 40 long fibres", 0, 40, 600, 4, 0, 90},  {"random, 1000 very short", 0, 1000, 80, 3, 0, 90},
-      {"random, 120 wide fibres", 0, 120, 300, 10, 0, 90},
-      {"within 45 degrees of 100", 1, 120, 300, 4, 100, 45}, {"within 45 degrees of 10", 1, 400, 200, 4, 10, 45},
-      {"within 30 degrees of 60", 1, 120, 300, 4, 60, 30},  {"within 30 degrees of 145", 1, 60, 400, 6, 145, 30},
-      {"parallel at 0", 2, 120, 300, 4, 0, 0},              {"parallel at 30", 2, 60, 400, 4, 30, 0},
-      {"parallel at 75, few and long", 2, 20, 800, 6, 75, 0}, {"parallel at 160, many", 2, 400, 200, 4, 160, 0},
-      {"within 5 degrees of 120", 2, 120, 300, 4, 120, 5},
+      {"random, 30 fibres", 0, 30, 300, 4, 0, 90, false, 0},
+      {"random, 60 fibres 2 wide", 0, 60, 300, 2, 0, 90, false, 0},
+      {"random, 120 fibres", 0, 120, 300, 4, 0, 90, false, 0},
+      {"random, 120 fibres 1 wide, noise", 0, 120, 300, 1, 0, 90, false, 10},
+      {"random, 120 fibres 3 wide, mirrored", 0, 120, 300, 3, 0, 90, true, 0},
+      {"random, 300 fibres", 0, 300, 300, 3, 0, 90, false, 20},
+      {"random, 400 short", 0, 400, 200, 4, 0, 90, false, 0},
+      {"random, 40 long", 0, 40, 600, 4, 0, 90, false, 0},
+      {"random, 1000 very short", 0, 1000, 80, 3, 0, 90, false, 0},
+      {"random, 120 wide", 0, 120, 300, 10, 0, 90, false, 0},
+      {"within 45 of 100", 1, 120, 300, 4, 100, 45, false, 0},
+      {"within 45 of 10, 400 short", 1, 400, 200, 4, 10, 45, false, 0},
+      {"within 45 of 45, mirrored", 1, 120, 300, 4, 45, 45, true, 0},
+      {"within 45 of 135, 2 wide, noise", 1, 120, 300, 2, 135, 45, false, 20},
+      {"within 30 of 60", 2, 120, 300, 4, 60, 30, false, 0},
+      {"within 30 of 145, few", 2, 60, 400, 6, 145, 30, false, 0},
+      {"within 30 of 45, 3 wide, noise", 2, 120, 300, 3, 45, 30, false, 20},
+      {"within 30 of 170, mirrored", 2, 120, 300, 4, 170, 30, true, 0},
+      {"parallel at 0", 3, 120, 300, 4, 0, 0, false, 0},
+      {"parallel at 30, few", 3, 60, 400, 4, 30, 0, false, 0},
+      {"parallel at 45", 3, 120, 300, 4, 45, 0, false, 0},
+      {"parallel at 45, mirrored", 3, 120, 300, 4, 45, 0, true, 0},
+      {"parallel at 75, few and long", 3, 20, 800, 6, 75, 0, false, 0},
+      {"parallel at 90, 1 wide", 3, 120, 300, 1, 90, 0, false, 0},
+      {"parallel at 135, 2 wide, noise", 3, 120, 300, 2, 135, 0, false, 20},
+      {"parallel at 160, many", 3, 400, 200, 4, 160, 0, false, 0},
+      {"within 5 of 120", 3, 120, 300, 4, 120, 5, false, 0},
   };
-  double lowest[3] = {9, 9, 9}, highest[3] = {-9, -9, -9};
-  std::string low[3], high[3], readings;
+  double lowest[4] = {9, 9, 9, 9}, highest[4] = {-9, -9, -9, -9};
+  std::string low[4], high[4], readings;
   unsigned seed = 5;
   for (const auto& s : kScenes) {
     const auto& z = kSizes[seed % 3];
     const std::string what = std::string(s.name) + ", " + std::to_string(z.W) + " x " + std::to_string(z.H);
-    const std::string log = coefficient(z.W, z.H, fibres(z.W, z.H, s.count, s.len, s.width, s.theta, s.spread, seed++));
+    const Scene scene(z.W, z.H, s.count, s.len, s.width, s.theta, s.spread, s.mirrored, s.noise, seed++);
+    const auto [truth, spread] = scene.truth();
+    const std::string log = coefficient(scene);
     EXPECT_EQ(log.find("flat"), std::string::npos) << what << log;
-    EXPECT_NE(log.find("1 = all along one direction\r"), std::string::npos) << what << log;
-    EXPECT_NE(log.find("0.4 to 0.8 = no common direction (not 0)\r"), std::string::npos) << what << log;
-    readings += what + ": " + std::to_string(Tanglecoeff) + "\n";
+    EXPECT_NE(log.find("0 = no common direction, 1 = all along one\r"), std::string::npos) << what << log;
+    readings += what + ": " + std::to_string(Tanglecoeff) + " \xB1 " + std::to_string(Tanglediff) + " (truth " +
+                std::to_string(truth) + " \xB1 " + std::to_string(spread) + ")\n";
+    // Within a tenth of the truth; noise hides a little more of the order.
+    EXPECT_LE(Tanglecoeff, truth + 0.1) << what;
+    EXPECT_GE(Tanglecoeff, truth - (s.noise > 0 ? 0.15 : 0.1)) << what;
+    EXPECT_NEAR(Tanglediff, spread, 0.1) << what;
     if (Tanglecoeff < lowest[s.kind]) lowest[s.kind] = Tanglecoeff, low[s.kind] = what;
     if (Tanglecoeff > highest[s.kind]) highest[s.kind] = Tanglecoeff, high[s.kind] = what;
-    EXPECT_LT(Tanglediff, 0.15) << what;
   }
   SCOPED_TRACE(readings);
-  EXPECT_LT(highest[0], lowest[1]) << high[0] << " reads " << highest[0] << ", " << low[1] << " " << lowest[1];
-  EXPECT_LT(highest[1], lowest[2]) << high[1] << " reads " << highest[1] << ", " << low[2] << " " << lowest[2];
-  EXPECT_LE(highest[0], 0.8) << high[0] << ": no common direction reads 0.8 or less";
-  EXPECT_GE(lowest[0], 0.4) << low[0] << ": no common direction reads 0.4 or more";
-  EXPECT_GT(lowest[2], 0.95) << low[2] << ": one direction reads near 1";
+  for (int k = 0; k < 3; ++k)
+    EXPECT_LT(highest[k], lowest[k + 1]) << high[k] << " reads " << highest[k] << ", " << low[k + 1] << " "
+                                         << lowest[k + 1];
+  EXPECT_GT(lowest[3], 0.9) << low[3] << ": one direction";
 }
 
 TEST_F(Entanglement, StripesInEveryDirectionReadNearlyOne) {
-  for (double angle : {0.0, 37.0, 90.0, 120.0, 160.0})
-    for (double period : {9.0, 14.0}) {
-      const double c = std::cos(angle * M_PI / 180), s = std::sin(angle * M_PI / 180);
+  for (double angle : {0.0, 37.0, 45.0, 90.0, 120.0, 135.0, 160.0})
+    for (double period : {5.0, 9.0, 14.0}) {
+      const double c = std::cos(angle * kDeg), s = std::sin(angle * kDeg);
       const std::string what = "stripes at " + std::to_string(int(angle)) + ", period " + std::to_string(int(period));
-        const std::string log = coefficient(1080, 875, [&](int x, int y) {
+      const std::string log = coefficient(1080, 875, [&](int x, int y) {
         return int(std::lround(128 + 80 * std::sin(2 * M_PI * (x * c + y * s) / period)));
       });
       EXPECT_EQ(log.find("flat"), std::string::npos) << what << log;
