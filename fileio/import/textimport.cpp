@@ -188,7 +188,8 @@ void directOrScaled(Valuescale& s, const Missingcount& missing, double hi, const
                     "spread over the grey levels 1 to 254, and the image is calibrated to them."));
 }
 
-void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing) {
+void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing,
+                       const FSSpec& spec) {
   if (s.direct) {
     ctx.ImportCalibrate = false;
   } else {
@@ -204,6 +205,7 @@ void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, cons
   p->Changes = true;
   p->PictureType = 4;
   p->ImportKind = kImportText;
+  p->SourceFile = spec;  // the file the caution names
   p->Missingsamples = missing.all;
   p->Infinitesamples = missing.infinite;
   p->Missinglines = 0;
@@ -414,7 +416,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s, missing);
+  finishCalibration(p, ctx, s, missing, spec);
   return true;
 }
 
@@ -481,7 +483,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s, missing);
+  finishCalibration(p, ctx, s, missing, spec);
   p->XScale = dx != 0 ? 1.0 / dx : 1.0;
   p->YScale = dy != 0 ? 1.0 / dy : 1.0;
   p->PixelAspectRatio = p->YScale != 0 ? p->XScale / p->YScale : 1.0;
