@@ -51,6 +51,15 @@ class Import : public FileioTest {
     const UInt8 p = UInt8(Info->PixelBase[y * Info->RowBytes + x]);
     return Info->Coefficients[0] + Info->Coefficients[1] * p;
   }
+  // File > Import of a text file (Show: " Text Files"), the text of the
+  // next n alerts kept in readertest::gAlerts.
+  static void Importtext(const std::string& path, int alerts) {
+    readertest::gAlerts.clear();
+    readertest::Notealerts(alerts);
+    AnswerNextFileDialog(path, 3);
+    Fileitem(4);
+    drive::Headless().clear();
+  }
   // Sets the options as a person would: Option-File > Import, then OK.
   void Options(SInt32 w, SInt32 h, SInt16 depthItem, bool swap) {
     dialogdrive::TypeInItem(14, std::to_string(w));
@@ -1153,11 +1162,7 @@ TEST_F(Import, TextNumbersBeyondTheRealsAreMissing) {
         }
       }
       const std::string what = c.name + (xyz ? ", XYZ" : ", matrix");
-      readertest::gAlerts.clear();
-      readertest::Notealerts(3);
-      AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
-      Fileitem(4);
-      drive::Headless().clear();
+      Importtext(Path(name), 3);
       ASSERT_EQ(Info->Title.str(), name) << what;
       nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
       Closeallimagesquietly();
@@ -1208,11 +1213,7 @@ TEST_F(Import, TextWordsForNumbersWithoutAValueKeepTheirPlace) {
                                  ", separator \"" + sep + "\"";
         const nonfinite::Case c{word.text, [&](int64_t i, int32_t, int32_t, double v) { return i == at ? word.value : v; },
                                 std::isnan(word.value) ? " hold no value" : " are infinite"};
-        readertest::gAlerts.clear();
-        readertest::Notealerts(3);
-        AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
-        Fileitem(4);
-        drive::Headless().clear();
+        Importtext(Path(name), 3);
         ASSERT_EQ(Info->Title.str(), name) << what;
         nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
         // Every number in its own place.
@@ -1230,11 +1231,7 @@ TEST_F(Import, TextWordsForNumbersWithoutAValueKeepTheirPlace) {
     for (SInt64 i = 0; i < SInt64(w) * h; ++i) f << "NA" << (i % w == w - 1 ? "\r\n" : "\t");
   }
   const nonfinite::Case none{"NA", [=](int64_t, int32_t, int32_t, double) { return nan; }, " holds no value", true};
-  readertest::gAlerts.clear();
-  readertest::Notealerts(3);
-  AnswerNextFileDialog(Path("none.txt"), 3);
-  Fileitem(4);
-  drive::Headless().clear();
+  Importtext(Path("none.txt"), 3);
   ASSERT_EQ(Info->Title.str(), "none.txt");
   nonfinite::Expectimage(none, Info, w, h, finite, readertest::gAlerts, "nothing but NA");
 }
@@ -1266,11 +1263,7 @@ TEST_F(Import, TextInTheDirectRangeKeepsItsMissingSamplesApart) {
   };
   for (const Case& c : cases) {
     std::ofstream(Path("bytes.txt"), std::ios::binary) << c.text;
-    readertest::gAlerts.clear();
-    readertest::Notealerts(c.cautions);
-    AnswerNextFileDialog(Path("bytes.txt"), 3);  // Show: " Text Files"
-    Fileitem(4);
-    drive::Headless().clear();
+    Importtext(Path("bytes.txt"), c.cautions);
     ASSERT_EQ(Info->Title.str(), "bytes.txt") << c.text;
     EXPECT_EQ(readertest::gAlerts.size(), size_t(c.cautions)) << c.text << ::testing::PrintToString(readertest::gAlerts);
     const bool missing = std::string(c.text).find("nan") != std::string::npos || std::string(c.text).find("NA") != std::string::npos;
