@@ -195,11 +195,11 @@ void Filerevertcommand(SInt16) {
 }
 
 // A MATRIX image is one pass and direction of its file's frame, mirrored or
-// turned by its reader: scaled again from the file's rows alone it would
-// lose that turn.
+// turned by its reader, and a Wyko image its file's array turned a quarter
+// turn: scaled again from the file's rows alone either would lose that turn.
 bool Filerevertavailable(SInt16) {
   return imageOpen() && (Info->Revertable || Info->RawDataDepth != 0) && Info->OrvFormat != kFormatWatech &&
-         Info->OrvFormat != kFormatMatrix && Currentwindow() != kTextWindowKind;
+         Info->OrvFormat != kFormatMatrix && Info->OrvFormat != kFormatWyko && Currentwindow() != kTextWindowKind;
 }
 
 void Filegetinfocommand(SInt16) {

@@ -724,4 +724,45 @@ TEST_F(Nanonis, TheCautionOfManyImagesShowsWholeInItsAlert) {
   }
 }
 
+// Many channels of narrow range, under a long name: the caution shows whole
+// in its alert, the images it has no room to name counted, the file named.
+TEST_F(Nanonis, TheNarrowRangeCautionOfManyImagesShowsWholeInItsAlert) {
+  BackScanNanonis = true;
+  const struct Case {
+    std::string name, channel;
+    int rows;
+  } cases[] = {{"s.sxm", "Z", 2},
+               {"s.sxm", "LIDemod", 8},
+               {"scan of the second week, sample twelve, tip B 0042.sxm", "LIDemod", 8},
+               {"MWMWM WMWMW MWMWM WMWMW MWMWM WMWMW MWMWM.sxm", "WMWMWMWMWMWM", 8}};  // of the widest letters
+  for (const Case& c : cases) {
+    nanonisgen::File f;
+    f.real = false;  // integers rising by 24 over each image: less than 32
+    f.width = f.height = 5;
+    f.rows.clear();
+    for (int k = 1; k <= c.rows; ++k) f.rows.push_back(nanonisgen::Row{c.channel + std::to_string(k), "A"});
+    dialogdrive::Peek peek({2});  // the caution's text
+    drive::Script("peek\nalert click 1\n");
+    openBytes(c.name, nanonisgen::Make(f));
+    clearQueue();
+    const size_t n = size_t(2 * c.rows);
+    ASSERT_EQ(Npics, SInt16(n)) << c.name << (peek.seen.empty() ? "" : ": " + peek.seen[0].texts[0]);
+    ASSERT_EQ(peek.seen.size(), 1u) << c.name;
+    const std::string t = peek.seen[0].texts[0];
+    EXPECT_TRUE(peek.seen[0].fit) << t;
+    EXPECT_LE(t.size(), 255u) << t;
+    EXPECT_TRUE(t.starts_with("Maximum and minimum intensities differ by less than 32 in ")) << t;
+    EXPECT_TRUE(t.ends_with(" of file \"" + c.name + "\". The images may contain artefacts.")) << t;
+    // Every image is named, in order, or counted.
+    const size_t named = size_t(std::count(t.begin(), t.end(), '"')) / 2 - 1;
+    std::string list;
+    for (size_t k = 0; k < named; ++k) list += (k ? ", \"" : "\"") + images()[k]->Title.str() + "\"";
+    if (named < n)
+      list += (named ? " and " + std::to_string(n - named) + " other image" : std::to_string(n - named) + " image") +
+              (n - named == 1 ? "" : "s");
+    EXPECT_NE(t.find(" in " + list + " of file "), std::string::npos) << t;
+    Closeallimagesquietly();
+  }
+}
+
 }  // namespace

@@ -307,10 +307,11 @@ TEST_F(Planetary, ALabelLongerThanItSaysIsRefusedLikeAShortOne) {
 // readers take: each is refused with a message, or opens as the intact
 // file does (a key the image does not depend on). Two counts said twice
 // in a VICAR label (N1 and NS) that disagree, and the keys that come
-// together (NBB and NLB; HOST and INTFMT) without one of them, are named.
+// together (NBB and NLB; HOST and INTFMT, and REALFMT for reals) without
+// one of them, are named.
 TEST_F(Planetary, CountsAndKeysOffByOneOrMisspeltAreRefused) {
   const std::vector<std::string> vicarKeys = {"LBLSIZE", "FORMAT", "RECSIZE", "NL", "NS", "NB", "N1", "N2", "N3",
-                                              "NBB", "NLB", "INTFMT", "HOST", "EOL", "ORG"};
+                                              "NBB", "NLB", "INTFMT", "REALFMT", "HOST", "EOL", "ORG"};
   const std::vector<std::string> pdsKeys = {"RECORD_BYTES", "FILE_RECORDS", "^IMAGE"};
   const std::vector<std::string> imageKeys = {"LINES", "LINE_SAMPLES", "SAMPLE_TYPE", "SAMPLE_BITS", "BANDS"};
   std::vector<std::pair<std::string, damages::Bytes>> files;
@@ -329,6 +330,16 @@ TEST_F(Planetary, CountsAndKeysOffByOneOrMisspeltAreRefused) {
       v.eol = nlb == 0 && v.format == "HALF";
       files.push_back({std::string("gen") + format + std::to_string(nlb) + ".vic", planetarygen::Make(v)});
     }
+  // Reals, in an order of their own against INTFMT's.
+  for (const char* format : {"REAL", "DOUB"}) {
+    planetarygen::Vicar v;
+    v.width = 40;
+    v.height = 30;
+    v.format = format;
+    v.realfmt = v.format == "REAL" ? "IEEE" : "RIEEE";
+    v.intfmt = v.format == "REAL" ? "LOW" : "HIGH";
+    files.push_back({std::string("gen") + format + ".vic", planetarygen::Make(v)});
+  }
   for (const int bits : {8, 16}) {
     // Records of one line each, as spacecraft files keep them. (A sample
     // more or less a line moves the image's end by a record or more only
@@ -435,6 +446,62 @@ TEST_F(Planetary, VicarRealsThatAreNotFiniteAreMissing) {
                                gAlerts, what);
         Closeallimagesquietly();
       }
+}
+
+// VICAR reals are read in the form REALFMT names (IEEE: most significant
+// byte first, RIEEE: last), whatever INTFMT says of the integers; VAX reals,
+// which a label without REALFMT means, are refused with a message naming
+// them, and a label of the kind that gives HOST but no REALFMT lost it.
+TEST_F(Planetary, VicarRealsAreReadInTheOrderOfRealfmt) {
+  const struct Case {
+    std::string intfmt, realfmt;  // realfmt "-": none
+    bool host;
+    std::string said;  // empty: opens with the samples' values
+  } cases[] = {
+      {"LOW", "RIEEE", true, ""},
+      {"HIGH", "IEEE", true, ""},
+      {"LOW", "IEEE", true, ""},
+      {"HIGH", "RIEEE", true, ""},
+      {"LOW", "IEEE", false, ""},
+      {"HIGH", "RIEEE", false, ""},
+      {"LOW", "VAX", true, "The samples of \"reals.vic\" are VAX reals (REALFMT='VAX'), which Orvane does not read."},
+      {"LOW", "VAX", false, "The samples of \"reals.vic\" are VAX reals (REALFMT='VAX'), which Orvane does not read."},
+      {"LOW", "-", false,
+       "The samples of \"reals.vic\" are VAX reals (a label without REALFMT), which Orvane does not read."},
+      {"HIGH", "-", true, "File \"reals.vic\" is damaged or not in the expected format: its header has no \"REALFMT\"."},
+      {"LOW", "IEEX", true,
+       "File \"reals.vic\" is damaged or not in the expected format: its header's \"REALFMT\" holds \"IEEX\", which is no "
+       "real format."},
+  };
+  for (const char* format : {"REAL", "DOUB"})
+    for (const Case& c : cases) {
+      planetarygen::Vicar v;
+      v.width = 9;
+      v.height = 7;
+      v.format = format;
+      v.intfmt = c.intfmt;
+      v.realfmt = c.realfmt;
+      if (!c.host) v.host.clear();
+      // Values of both signs and far from whole, which a wrong order makes noise of.
+      v.edit = [](int64_t i, double s) { return (s - 200) * 1.37e-3 + (i % 2 ? 1e-6 : 0); };
+      const std::string what = std::string(format) + " INTFMT=" + c.intfmt + " REALFMT=" + c.realfmt + (c.host ? " HOST" : "");
+      openBytes("reals.vic", planetarygen::Make(v), 2);
+      if (!c.said.empty()) {
+        EXPECT_EQ(Npics, 0) << what;
+        EXPECT_EQ(gAlerts, std::vector<std::string>{c.said}) << what;
+        Closeallimagesquietly();
+        continue;
+      }
+      ASSERT_EQ(Npics, 1) << what << ": " << first();
+      EXPECT_TRUE(gAlerts.empty()) << what << ": " << first();
+      auto sample = [&](int x, int r) { return v.edit(int64_t(r) * v.width + x, planetarygen::Sample(v.width, x, r)); };
+      // The image is uncalibrated: the lowest sample grey level 254, the highest 1.
+      const double lo = sample(0, 0), span = sample(v.width - 1, v.height - 1) - lo;
+      for (int r = 0; r < v.height; ++r)
+        for (int x = 0; x < v.width; ++x)
+          ASSERT_NEAR(pixel(Info, x, r), 254 - (sample(x, r) - lo) / span * 253, 1.01) << what << " " << x << "," << r;
+      Closeallimagesquietly();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Planetary images with VICAR labels (format code 38): KEY=VALUE items from
 // the file's start, the label's length in LBLSIZE. The samples are read as
 // the label says: FORMAT (bytes, 16- or 32-bit integers, reals), INTFMT
-// (byte order), and after NLB binary header records.
+// (the integers' byte order) or REALFMT (the reals'), and after NLB binary
+// header records.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -270,6 +271,22 @@ bool Openpdssimage() {
       return Unreadablekey("INTFMT", intfmt, "byte order");
   }
   Bend = intfmt == Str255("HIGH");
+  // Reals have an order of their own, REALFMT: IEEE (most significant
+  // byte first), RIEEE (last) or VAX, the VAX's own forms, which the oldest
+  // labels, without the key, mean. A label of the system that writes HOST
+  // gives it, as it gives INTFMT.
+  if (real || depth == kDepth64Real) {
+    const Str255 realfmt = Getvicarstring("REALFMT");
+    if (!findItem("REALFMT") && findItem("HOST")) return Missingkey("REALFMT");
+    if (!findItem("REALFMT") || realfmt == Str255("VAX")) {
+      Putmessage(Str255("The samples of ") + quotedName() + Str255(" are VAX reals (") +
+                 Str255(findItem("REALFMT") ? "REALFMT='VAX'" : "a label without REALFMT") +
+                 Str255("), which Orvane does not read."));
+      return false;
+    }
+    if (realfmt != Str255("IEEE") && realfmt != Str255("RIEEE")) return Unreadablekey("REALFMT", realfmt, "real format");
+    Bend = realfmt == Str255("IEEE");
+  }
   const SInt64 offset = SInt64(Vicarlabelsize) + SInt64(Getvicarinteger("NLB")) * std::max(0, recsize);
   if (offset < 0 || offset >= length) return Damagedfile();
   if (labelLongerThanItSays(recsize, length)) return Damagedfile();

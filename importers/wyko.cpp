@@ -97,12 +97,14 @@ Str255 paramline(SInt32 i, const Entry& e, const std::string& array) {
   }
 }
 
-// The real heights (in waves, 127 for a missing point) to 8 bits, each
-// value negated so that higher points get the smaller grey levels. The
-// file holds the heights at full precision: they are counted in steps of
-// their own span over kRealSteps from the lowest, so that a surface of a
-// small fraction of a wave keeps every grey level; perWave answers the
-// steps of one wave.
+// The real heights (in waves) to 8 bits, each value negated so that
+// higher points get the smaller grey levels. The file holds the heights at
+// full precision: they are counted in steps of their own span over
+// kRealSteps from the lowest, so that a surface of a small fraction of a
+// wave keeps every grey level; perWave answers the steps of one wave. A
+// missing point (the word 127, a real that is no number, infinite or far
+// beyond any height) is a sample without a value, as in every reader of
+// reals: left out of the range, pixel kMissingpixel, counted in the image.
 bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   PicInfo* p = Info;
   const SInt32 w = p->ImageWidth, h = p->ImageHeight;
@@ -110,16 +112,20 @@ bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   auto value = [&](size_t i, double& v) {
     const UInt8* b = &data[i * 4];
     const UInt32 u = UInt32(b[0]) | UInt32(b[1]) << 8 | UInt32(b[2]) << 16 | UInt32(b[3]) << 24;
-    if (u == kMissing) return false;
     float f;
     std::memcpy(&f, &u, 4);
     v = double(f);
-    return std::isfinite(v) && std::abs(v) <= kMostWaves;
+    return u != kMissing && std::isfinite(v) && std::abs(v) <= kMostWaves;
   };
   double lo = HUGE_VAL, hi = -HUGE_VAL;
+  SInt64 missing = 0, infinite = 0;
   for (size_t i = 0; i < n; ++i) {
     double v;
-    if (!value(i, v)) continue;
+    if (!value(i, v)) {
+      ++missing;
+      infinite += std::isinf(v);
+      continue;
+    }
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
@@ -140,10 +146,13 @@ bool scalereals(const std::vector<UInt8>& data, double& perWave) {
   for (SInt32 y = 0; y < h; ++y) {
     for (SInt32 x = 0; x < w; ++x) {
       double v;
-      line[size_t(x)] = value(size_t(y) * size_t(w) + size_t(x), v) ? Roundawaybyte(1 + steps(v) * s) : 0;
+      line[size_t(x)] = value(size_t(y) * size_t(w) + size_t(x), v) ? Roundawaybyte(1 + steps(v) * s) : kMissingpixel;
     }
     Putline(0, y, w, line.data());
   }
+  p->Missingsamples = missing;
+  p->Infinitesamples = infinite;
+  p->Missinglines = 0;  // a line of missing points was measured
   if (top < 128)
     Putcaution("This image has been loaded with less than 128 levels of intensity. This may affect the image quality. Sorry.");
   return true;
@@ -163,7 +172,15 @@ void Rotateimage() {
                  reinterpret_cast<UInt8*>(turned->PixelBase), turned->RowBytes, 0, 0, turned->ImageWidth,
                  turned->ImageHeight, false);
     turned->RawDataDepth = orig->RawDataDepth;
+    turned->RawDataReal = orig->RawDataReal;
+    turned->RawDataOffset = orig->RawDataOffset;
+    turned->OrvFormat = orig->OrvFormat;
     turned->SourceFile = orig->SourceFile;
+    turned->Missingsamples = orig->Missingsamples;
+    turned->Infinitesamples = orig->Infinitesamples;
+    turned->Missinglines = orig->Missinglines;
+    // The image a caution gathered for is the turned one now.
+    for (auto* list : {&Narrowrangeimages, &Missingsampleimages}) std::replace(list->begin(), list->end(), orig, turned);
     Getridofwindow(orig);
     Info = turned;
   } else {
@@ -269,6 +286,8 @@ bool Openwykoimage() {
     if (!Newpicwindow(Natostr(FileSpec.name), SInt16(cols), SInt16(rows))) return false;
     Info->RawDataOffset = offset;
     Info->RawDataDepth = kDepth32;
+    Info->RawDataReal = 1;
+    Info->OrvFormat = kFormatWyko;
     Info->SourceFile = FileSpec;
     Removedensitycalibration();
     if (!scalereals(data, perWave)) {
@@ -286,6 +305,12 @@ bool Openwykoimage() {
   Rotateimage();
 
   PicInfo* p = Info;
+  // Said once for the file, with the other readers' cautions; not when the
+  // file is read again to be levelled.
+  if (bpe == 4 && p->Missingsamples > 0 && !RereadingFile) {
+    if (Gatheringnarrowranges) Missingsampleimages.push_back(p);
+    else Cautionmissingsamples({p});
+  }
   // The directory lines, for the parameter dump of this image.
   p->Keptparams = Keepparamlines(kFormatWyko, 1, Numstrings);
   p->ImageClass = 16;

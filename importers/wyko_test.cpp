@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,13 @@
 #include "display/closing.h"
 #include "base/strings.h"
 #include "display/picinfo.h"
+#include "base/resultrecords.h"
+#include "generated/menuitems.h"
+#include "platform/menus/menus.h"
+#include "shell/commands.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "importers/testing/nonfinite.h"
 #include "importers/testing/readertest.h"
 #include "importers/testing/transfer.h"
 #include "importers/testing/wykogen.h"
@@ -67,10 +75,11 @@ TEST_F(Wyko, RealHeightsInWavesAndTheirMissingPoints) {
   bingen::Put32(b, first, 0x7F);
   openBytes("waves.opd", b, 1);
   ASSERT_EQ(Npics, 1);
-  EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Some samples of \"waves.opd\" hold no value. Such samples are shown black "
+                                              "and left out of the scaling, levelling and measurements."});
   PicInfo* p = Info;
   EXPECT_EQ(p->Instrument.OperatingMode.str(), "VSI");
-  EXPECT_EQ(pixel(p, 0, f.cols - 1), 0);  // the missing point
+  EXPECT_EQ(pixel(p, 0, f.cols - 1), kMissingpixel);  // the missing point
   const double perWave = 632.8 / 1000;     // um
   // Pixel (x, y) is column cols - 1 - y, row x as stored; against the
   // lowest point present (column 0, row 1, the pixel (1, 9)).
@@ -206,6 +215,106 @@ TEST_F(Wyko, AFileOfOtherBlocksThanItsDirectoryIsRefused) {
   openBytes("many.opd", more, 2);
   EXPECT_EQ(Npics, 0);
   Closeallimagesquietly();
+}
+
+// Missing points of real heights (the file's own mark, the word 127; a
+// real that is no number, infinite, or far beyond any height), first, last,
+// in a line or here and there: samples without a value as in every reader
+// of reals. They are black in their turned places, left out of the range
+// and of Measure, and named in one caution; the heights keep the grey range.
+TEST_F(Wyko, MissingRealPointsAreSamplesWithoutAValue) {
+  struct Case {
+    nonfinite::Case c;
+    std::vector<int64_t> marked;  // written as the word 127
+    double huge = 0;              // written in the place of a missing point that is no mark
+  };
+  std::vector<Case> cases;
+  for (const nonfinite::Case& c : nonfinite::Cases())
+    if (!c.nothingFinite) cases.push_back({c, {}, 0});
+  const double nan = nonfinite::kNaN;
+  auto at = [](std::vector<int64_t> where) {
+    return [where](int64_t i, int32_t, int32_t, double v) {
+      return std::find(where.begin(), where.end(), i) != where.end() ? nonfinite::kNaN : v;
+    };
+  };
+  wykogen::File size;
+  const int64_t n = int64_t(size.rows) * size.cols;
+  for (const std::vector<int64_t>& where : std::vector<std::vector<int64_t>>{{0}, {n / 2}, {n - 1}, {3, 4, 5, 6, 27}})
+    cases.push_back({{"marked", at(where), " hold no value"}, where, 0});
+  for (const double huge : {1e38, -3e9})
+    cases.push_back({{"far beyond", at({n / 2 + 1}), " hold no value"}, {}, huge});
+  cases.push_back({{"a mark and an infinity",
+                    [=](int64_t i, int32_t, int32_t, double v) { return i == 2 ? nan : i == n - 2 ? -nonfinite::kInf : v; },
+                    " hold no value or are infinite"},
+                   {2},
+                   0});
+  Measurements = Measurementbit(1) | Measurementbit(0);  // area and mean
+  for (const Case& k : cases) {
+    wykogen::File f;
+    f.bytesPer = 4;
+    f.marked = k.marked;
+    f.edit = [&](int64_t i, double v) {
+      const double e = k.c.value(i, f.cols, f.rows, v);
+      return std::isnan(e) && k.huge != 0 ? k.huge : e;
+    };
+    const std::string what = k.c.name + (k.huge != 0 ? " " + std::to_string(k.huge) : "");
+    openBytes("holes.opd", wykogen::Make(f), 3);
+    ASSERT_EQ(Npics, 1) << what << ": " << (gAlerts.empty() ? "" : gAlerts[0]);
+    PicInfo* p = Info;
+    const double perWave = 632.8e-9;  // m
+    nonfinite::Expectimage(k.c, p, f.cols, f.rows,
+                           [&](int64_t i) { return f.Value32(int(i % f.cols), int(i / f.cols)) * perWave; }, gAlerts, what);
+    // Each in its place: element c of stored line r is the pixel (r, cols - 1 - c).
+    for (int64_t i = 0; i < n; ++i) {
+      const int c = int(i % f.cols), r = int(i / f.cols);
+      EXPECT_EQ(pixel(p, r, f.cols - 1 - c) == kMissingpixel, !std::isfinite(k.c.value(i, f.cols, f.rows, 0.5)))
+          << what << ", sample " << i;
+    }
+    // Analyze > Measure of the whole image, as a user does: the points that hold a value.
+    SelectWindow(p->Wptr);
+    Domenucommand((SInt32(Menu::Analyze::kId) << 16) | Menu::Analyze::Measure);
+    EXPECT_EQ(Pixelcount[size_t(Mcount)], n - nonfinite::Gone(k.c, f.cols, f.rows)) << what;
+    Closeallimagesquietly();
+  }
+  // Nothing but missing points: no heights to show.
+  wykogen::File none;
+  none.bytesPer = 4;
+  for (int64_t i = 0; i < n; ++i) none.marked.push_back(i);
+  openBytes("none.opd", wykogen::Make(none), 1);
+  EXPECT_EQ(Npics, 0);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"This image appears to contain data that Orvane cannot handle. Sorry."});
+}
+
+// The quarter turn keeps what the import found: a narrow range of 16-bit
+// heights is said, of the turned image. File > Rescale, which would read the
+// file's array without the turn, is not offered for either kind of height.
+TEST_F(Wyko, TheTurnedImageKeepsItsCautionsAndIsNotRescaled) {
+  wykogen::File narrow;
+  std::vector<uint8_t> b = wykogen::Make(narrow);
+  const size_t array = b.size() - size_t(2 * narrow.rows * narrow.cols);
+  for (int i = 0; i < narrow.rows * narrow.cols; ++i) bingen::Put16(b, array + size_t(2 * i), 100 + i % 20);
+  openBytes("narrow.opd", b, 2);
+  ASSERT_EQ(Npics, 1);
+  EXPECT_EQ(gAlerts, std::vector<std::string>{"Maximum and minimum intensities differ by less than 32 in \"narrow.opd\" of "
+                                              "file \"narrow.opd\". The image may contain artefacts."});
+  Closeallimagesquietly();
+  for (int bytesPer : {2, 4}) {
+    wykogen::File f;
+    f.bytesPer = bytesPer;
+    openBytes("step.opd", wykogen::Make(f), 1);
+    ASSERT_EQ(Npics, 1);
+    Updateallmenus();
+    EXPECT_FALSE(IsMenuItemEnabled(Filemenuh, 12)) << "File > Rescale, " << bytesPer << " bytes";
+    std::vector<int> before;
+    for (int y = 0; y < Info->ImageHeight; ++y)
+      for (int x = 0; x < Info->ImageWidth; ++x) before.push_back(pixel(Info, x, y));
+    Fileitem(12);
+    std::vector<int> after;
+    for (int y = 0; y < Info->ImageHeight; ++y)
+      for (int x = 0; x < Info->ImageWidth; ++x) after.push_back(pixel(Info, x, y));
+    EXPECT_EQ(after, before) << bytesPer << " bytes";
+    Closeallimagesquietly();
+  }
 }
 
 }  // namespace

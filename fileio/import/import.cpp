@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -1161,6 +1162,32 @@ bool importWide(const FSSpec& spec, Importcontext& ctx, Wide kind) {
   return true;
 }
 
+// Whether p is an image still open (a reader may have closed one it
+// gathered, or replaced it).
+bool stillOpen(const PicInfo* p) {
+  for (SInt16 i = 1; i <= Npics; ++i)
+    if (Getinfoforwin(Picwindow[i]) == p) return true;
+  return false;
+}
+
+// The caution that sentence(list) makes of the quoted names, with the
+// names listed while the whole text fits the alert's 255 characters and the
+// rest counted ("\"a\", \"b\" and 3 other images", or "5 images").
+std::string fittedNames(const std::vector<std::string>& names, const std::function<std::string(const std::string&)>& sentence) {
+  auto listOf = [&](size_t k) {  // the first k names, and how many more
+    std::string list;
+    for (size_t i = 0; i < k; ++i) list += (i ? ", " : "") + names[i];
+    const size_t more = names.size() - k;
+    if (more == 0) return list;
+    const std::string count = std::to_string(more) + (k ? " other image" : " image") + (more == 1 ? "" : "s");
+    return k ? list + " and " + count : count;
+  };
+  size_t k = names.size();
+  std::string text = sentence(listOf(k));
+  while (text.size() > 255 && k > 0) text = sentence(listOf(--k));
+  return text;
+}
+
 }  // namespace
 
 void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
@@ -1169,9 +1196,7 @@ void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
   bool sameLines = true, someLines = false, infinite = false, nothing = true;
   FSSpec file;
   for (PicInfo* p : images) {
-    bool open = false;
-    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
-    if (!open || p->Missingsamples <= 0) continue;
+    if (!stillOpen(p) || p->Missingsamples <= 0) continue;
     if (names.empty()) file = p->SourceFile;
     names.push_back("\"" + p->Title.str() + "\"");
     if (lines >= 0 && lines != p->Missinglines) sameLines = false;
@@ -1192,8 +1217,9 @@ void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
                          : other > 0           ? ", and other samples hold no value"
                          : infinite            ? ", and some samples are infinite"
                                                : "";
-    if (nothing && infinite) {
-      what = "Every sample of " + list + (other > 0 ? " is infinite or holds no value" : " is infinite");
+    if (nothing && (infinite || !someLines)) {
+      what = "Every sample of " + list +
+             (!infinite ? " holds no value" : other > 0 ? " is infinite or holds no value" : " is infinite");
     } else if (someLines && sameLines) {
       what = std::to_string(lines) + (lines == 1 ? " line of " : " lines of ") + list +
              (lines == 1 ? " was" : " were") + " not scanned" + others;
@@ -1207,42 +1233,27 @@ void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
     if (list != "\"" + fileName + "\"") what += " (file \"" + fileName + "\")";
     return what + ". Such samples are shown black and left out of the scaling, levelling and measurements.";
   };
-  auto listOf = [&](size_t k) {  // the first k names, and how many more
-    std::string list;
-    for (size_t i = 0; i < k; ++i) list += (i ? ", " : "") + names[i];
-    const size_t more = names.size() - k;
-    if (more == 0) return list;
-    const std::string count = std::to_string(more) + (k ? " other image" : " image") + (more == 1 ? "" : "s");
-    return k ? list + " and " + count : count;
-  };
-  // The alert holds 255 characters: the names are listed while the whole
-  // sentence fits, the rest counted (with every name counted, the longest
-  // sentence and a file name of 63 characters take 252).
+  // With every name counted, the longest sentence and a file name of 63
+  // characters take 252.
   const std::string fileName = Natostr(file.name).str();
-  size_t k = names.size();
-  std::string text = sentence(listOf(k), fileName);
-  while (text.size() > 255 && k > 0) text = sentence(listOf(--k), fileName);
-  Putcaution(Str255(text));
+  Putcaution(Str255(fittedNames(names, [&](const std::string& list) { return sentence(list, fileName); })));
 }
 
 void Endnarrowranges() {
   Cautionmissingsamples(Missingsampleimages);
   Missingsampleimages.clear();
   Gatheringnarrowranges = false;
-  Str255 names;
-  SInt32 n = 0;
-  for (PicInfo* p : Narrowrangeimages) {
-    bool open = false;
-    for (SInt16 i = 1; i <= Npics && !open; ++i) open = Getinfoforwin(Picwindow[i]) == p;
-    if (!open) continue;
-    if (n++) names += ", ";
-    names += Str255("\"") + Str255(p->Title) + Str255("\"");
-  }
+  std::vector<std::string> names;
+  for (PicInfo* p : Narrowrangeimages)
+    if (stillOpen(p)) names.push_back("\"" + p->Title.str() + "\"");
   Narrowrangeimages.clear();
-  if (n == 0) return;
-  Putcaution(Str255("Maximum and minimum intensities differ by less than 32 in ") + names + Str255(" of file ") +
-             quotedName(FileSpec) + Str255(". The ") + Str255(n == 1 ? "image" : "images") +
-             Str255(" may contain artefacts."));
+  if (names.empty()) return;
+  // With every name counted and a file name of 63 characters: 169.
+  const std::string file = quotedName(FileSpec).str(), images = names.size() == 1 ? "image" : "images";
+  Putcaution(Str255(fittedNames(names, [&](const std::string& list) {
+    return "Maximum and minimum intensities differ by less than 32 in " + list + " of file " + file + ". The " + images +
+           " may contain artefacts.";
+  })));
 }
 
 bool Rescaletoeightbits() {

@@ -51,6 +51,15 @@ class Import : public FileioTest {
     const UInt8 p = UInt8(Info->PixelBase[y * Info->RowBytes + x]);
     return Info->Coefficients[0] + Info->Coefficients[1] * p;
   }
+  // File > Import of a text file (Show: " Text Files"), the text of the
+  // next n alerts kept in readertest::gAlerts.
+  static void Importtext(const std::string& path, int alerts) {
+    readertest::gAlerts.clear();
+    readertest::Notealerts(alerts);
+    AnswerNextFileDialog(path, 3);
+    Fileitem(4);
+    drive::Headless().clear();
+  }
   // Sets the options as a person would: Option-File > Import, then OK.
   void Options(SInt32 w, SInt32 h, SInt16 depthItem, bool swap) {
     dialogdrive::TypeInItem(14, std::to_string(w));
@@ -421,6 +430,20 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
   EXPECT_EQ(at(10, 10 - 6), 255);
   EXPECT_EQ(at(3, 9), 255);
   EXPECT_NE(at(7, 2), 9);
+  // A point without an x, a y or a value (nan, NA) is not drawn, and the
+  // numbers after it on its line are not taken for its own.
+  PicInfo* q = Newimage(20, 10);
+  for (SInt32 y = 0; y < 10; ++y) std::memset(q->PixelBase + y * q->RowBytes, 0, 20);
+  std::ofstream(Path("gaps.txt")) << "2 3 50\rnan 4 60\r6 nan 70\r8 1 NA\r9 2\r";
+  AnswerNextFileDialog(Path("gaps.txt"));
+  Plotxyz();
+  std::vector<std::pair<SInt32, SInt32>> drawn;
+  for (SInt32 y = 0; y < 10; ++y)
+    for (SInt32 x = 0; x < 20; ++x)
+      if (UInt8(q->PixelBase[y * q->RowBytes + x]) != 0) drawn.push_back({x, y});
+  EXPECT_EQ(drawn, (std::vector<std::pair<SInt32, SInt32>>{{2, 10 - 4}, {9, 10 - 3}}));
+  EXPECT_EQ(UInt8(q->PixelBase[(10 - 3) * q->RowBytes + 9]), 50);
+  Info = p;
   // One column is refused.
   std::ofstream(Path("one.txt")) << "1\r2\r";
   dialogdrive::ClickAlertItem(1);
@@ -1117,35 +1140,154 @@ TEST_F(Import, TextMatrixAndXyzFiles) {
   EXPECT_DOUBLE_EQ(Value(1, 1), -808080);
 }
 
-// Numbers in a text matrix or an XYZ file beyond the reals (1e999, an
-// infinity; text holds no other value that is not finite): black, counted,
-// named in one caution; the finite numbers keep the whole grey range.
+// Numbers in a text matrix or an XYZ file that are no number (nan) or
+// beyond the reals (inf, 1e999): black, counted, named in one caution; the
+// finite numbers keep the whole grey range.
 TEST_F(Import, TextNumbersBeyondTheRealsAreMissing) {
   const SInt32 w = 7, h = 5;
   for (bool xyz : {false, true})
     for (const nonfinite::Case& c : nonfinite::Cases()) {
-      if (c.said != " are infinite") continue;  // no text number is NaN
       auto finite = [](SInt64 i) { return 3.5 + 0.25 * double(i); };
       const std::string name = xyz ? "damaged.xyz" : "damaged.txt";
       {
         std::ofstream f(Path(name), std::ios::binary);
         for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
           const double v = c.value(i, w, h, finite(i));
-          const std::string number = std::isfinite(v) ? std::to_string(v) : v > 0 ? "1e999" : "-1e999";
+          const std::string number = std::isfinite(v) ? std::to_string(v)
+                                     : std::isnan(v)  ? "nan"
+                                     : i % 2          ? (v > 0 ? "1e999" : "-1e999")
+                                                      : (v > 0 ? "inf" : "-inf");
           if (xyz) f << i % w << " " << i / w << " " << number << "\r";
           else f << number << (i % w == w - 1 ? "\r" : " ");
         }
       }
       const std::string what = c.name + (xyz ? ", XYZ" : ", matrix");
-      readertest::gAlerts.clear();
-      readertest::Notealerts(3);
-      AnswerNextFileDialog(Path(name), 3);  // Show: " Text Files"
-      Fileitem(4);
-      drive::Headless().clear();
+      Importtext(Path(name), 3);
       ASSERT_EQ(Info->Title.str(), name) << what;
       nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
       Closeallimagesquietly();
     }
+}
+
+// The words and marks tables of numbers hold for a number without a value,
+// as numpy, R, MATLAB, C libraries and spreadsheets write them, at the
+// start, in the middle and at the end of a row and of the file, between
+// spaces, tabs or commas, with any line ends, in a text matrix and an XYZ
+// file: each is one sample without a value in its own place (the numbers
+// after it keep theirs), black, counted and named in the caution.
+TEST_F(Import, TextWordsForNumbersWithoutAValueKeepTheirPlace) {
+  const double nan = nonfinite::kNaN, inf = nonfinite::kInf;
+  const struct Spelling {
+    const char* text;
+    double value;
+  } spellings[] = {{"nan", nan},     {"NaN", nan},       {"NAN", nan},        {"-nan", nan},     {"nan(ind)", nan},
+                   {"-nan(ind)", nan}, {"inf", inf},     {"Inf", inf},        {"INF", inf},      {"+inf", inf},
+                   {"-inf", -inf},   {"-Inf", -inf},     {"Infinity", inf},   {"-Infinity", -inf}, {"NA", nan},
+                   {"N/A", nan},     {"n/a", nan},       {"#N/A", nan},       {"#DIV/0!", nan},  {"#NUM!", nan},
+                   {"#VALUE!", nan}, {"Err:502", nan},   {"1.#INF", inf},     {"-1.#INF00", -inf}, {"-1.#IND00", nan},
+                   {"1.#QNAN0", nan}, {"-", nan},        {".", nan},          {"1e999", inf},    {"-1e999", -inf}};
+  const SInt32 w = 6, h = 4;
+  const char* const separators[] = {" ", "\t", ",", ", "};
+  const char* const ends[] = {"\r", "\n", "\r\n"};
+  // A middle sample of a row, and by turns the first and the last of a row
+  // and of the file.
+  const SInt64 middle = w + 2, places[] = {w, 2 * w - 1, 0, SInt64(w) * h - 1};
+  auto finite = [](SInt64 i) { return 3.5 + 0.25 * double(i); };
+  size_t k = 0;
+  for (const Spelling& word : spellings)
+    for (const SInt64 at : {middle, places[size_t(&word - spellings) % 4]})
+      for (const bool xyz : {false, true}) {
+        const char* sep = separators[k % 4];
+        const char* end = ends[k / 4 % 3];
+        ++k;
+        const std::string name = xyz ? "words.xyz" : "words.txt";
+        {
+          std::ofstream f(Path(name), std::ios::binary);
+          for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+            const std::string number = i == at ? word.text : std::to_string(finite(i));
+            if (xyz) f << i % w << sep << i / w << sep << number << end;
+            else f << number << (i % w == w - 1 ? end : sep);
+          }
+        }
+        const std::string what = std::string(word.text) + " at " + std::to_string(at) + (xyz ? ", XYZ" : ", matrix") +
+                                 ", separator \"" + sep + "\"";
+        const nonfinite::Case c{word.text, [&](int64_t i, int32_t, int32_t, double v) { return i == at ? word.value : v; },
+                                std::isnan(word.value) ? " hold no value" : " are infinite"};
+        Importtext(Path(name), 3);
+        ASSERT_EQ(Info->Title.str(), name) << what;
+        nonfinite::Expectimage(c, Info, w, h, finite, readertest::gAlerts, what);
+        // Every number in its own place.
+        for (SInt64 i = 0; i < SInt64(w) * h; ++i) {
+          const SInt32 x = SInt32(i % w), y = SInt32(i / w);
+          const UInt8 v = UInt8(Info->PixelBase[y * Info->RowBytes + x]);
+          if (i == at) EXPECT_EQ(v, kMissingpixel) << what;
+          else EXPECT_NEAR(Value(x, y), finite(i), 0.25 * w * h / 253) << what << ", sample " << i;
+        }
+        Closeallimagesquietly();
+      }
+  // A table of nothing but NA.
+  {
+    std::ofstream f(Path("none.txt"), std::ios::binary);
+    for (SInt64 i = 0; i < SInt64(w) * h; ++i) f << "NA" << (i % w == w - 1 ? "\r\n" : "\t");
+  }
+  const nonfinite::Case none{"NA", [=](int64_t, int32_t, int32_t, double) { return nan; }, " holds no value", true};
+  Importtext(Path("none.txt"), 3);
+  ASSERT_EQ(Info->Title.str(), "none.txt");
+  nonfinite::Expectimage(none, Info, w, h, finite, readertest::gAlerts, "nothing but NA");
+}
+
+// The fixed range 0 to 255 makes each number its own pixel. Samples without
+// a value take pixel 255, which a number of 255 takes too: where both
+// occur, the numbers are spread over the levels 1 to 254 with the
+// calibration back to them, and a caution says so; where only one of them
+// occurs, the numbers stay their own pixels.
+TEST_F(Import, TextInTheDirectRangeKeepsItsMissingSamplesApart) {
+  dialogdrive::ClickItem(18);  // fixed scale
+  dialogdrive::TypeInItem(21, "0");
+  dialogdrive::TypeInItem(22, "255");
+  dialogdrive::ClickItem(1);
+  OptionKeyWasDown = true;
+  Fileitem(4);
+  OptionKeyWasDown = false;
+  ASSERT_FALSE(ImportAutoScale);
+  const struct Case {
+    const char* text;
+    bool direct;
+    int cautions;
+  } cases[] = {
+      {"0 100 254\r7 nan 9\r", true, 1},    // only a missing sample at 255
+      {"0 100 255\r7 8 9\r", true, 0},      // only a number at 255
+      {"0 100 255\r7 nan 9\r", false, 2},   // both: scaled, and said
+      {"0 100 300\r7 NA 9\r", false, 2},    // above the range: 255, as the number 255
+      {"0 100 255\r7 8 9\r0 1 2\r", true, 0},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(Path("bytes.txt"), std::ios::binary) << c.text;
+    Importtext(Path("bytes.txt"), c.cautions);
+    ASSERT_EQ(Info->Title.str(), "bytes.txt") << c.text;
+    EXPECT_EQ(readertest::gAlerts.size(), size_t(c.cautions)) << c.text << ::testing::PrintToString(readertest::gAlerts);
+    const bool missing = std::string(c.text).find("nan") != std::string::npos || std::string(c.text).find("NA") != std::string::npos;
+    EXPECT_EQ(Info->Missingsamples, missing ? 1 : 0) << c.text;
+    auto pixel = [&](SInt32 x, SInt32 y) { return int(UInt8(Info->PixelBase[y * Info->RowBytes + x])); };
+    if (c.direct) {
+      EXPECT_EQ(pixel(0, 0), 0) << c.text;
+      EXPECT_EQ(pixel(1, 0), 100) << c.text;
+      EXPECT_EQ(pixel(2, 0), std::string(c.text).find("254") != std::string::npos ? 254 : 255) << c.text;
+      EXPECT_EQ(pixel(0, 1), 7) << c.text;
+    } else {
+      ASSERT_FALSE(readertest::gAlerts.empty()) << c.text;
+      EXPECT_NE(readertest::gAlerts[0].find("\"bytes.txt\" are 255 or more, and pixel 255 marks the samples without a value"),
+                std::string::npos) << readertest::gAlerts[0];
+      // Every number apart from the sample without a value, and read back.
+      for (SInt32 x = 0; x < 3; ++x) EXPECT_LT(pixel(x, 0), 255) << c.text;
+      EXPECT_NEAR(Value(1, 0), 100, 1.01 * 255 / 253 / 2) << c.text;
+      EXPECT_NEAR(Value(2, 0), 255, 1.01 * 255 / 253 / 2) << c.text;
+      EXPECT_NEAR(Value(0, 1), 7, 1.01 * 255 / 253 / 2) << c.text;
+    }
+    if (missing) EXPECT_EQ(pixel(1, 1), kMissingpixel) << c.text;
+    Closeallimagesquietly();
+  }
+  ImportAutoScale = true;
 }
 
 // Text chosen in the Import dialog is read as text whatever the file's name
@@ -1186,23 +1328,77 @@ TEST_F(Import, TextUnderAnyNameAndTablesOfTheWrongSize) {
   EXPECT_EQ(Info->CTable[10].rgb.red, 7 * 256);
 }
 
+// The number reader as the readers of kernels and fiducials read numbers
+// (words are text), and as the imports of images read them (words and
+// marks for a number without a value are such numbers, NaN or infinite).
 TEST_F(Import, NumberReaderGrammar) {
+  const double nan = nonfinite::kNaN, inf = nonfinite::kInf;
   struct Case {
     const char* text;
-    std::vector<double> want;
-  } cases[] = {{"1\t\t2", {1, 0, 2}}, {"1 , 2", {1, 2}}, {"\t3", {0, 3}}, {"+5", {5}},
-               {"1.5e-2", {0.015}},   {"-", {808080}},  {"-808080", {-808080}}};
-  for (const Case& c : cases) {
-    {
-      std::ofstream f(Path("n.txt"), std::ios::binary);
-      f << c.text;
+    std::vector<double> asText, asNumbers;
+  } cases[] = {
+      {"1\t\t2", {1, 0, 2}, {1, 0, 2}},
+      {"1 , 2", {1, 2}, {1, 2}},
+      {"\t3", {0, 3}, {0, 3}},
+      {"+5", {5}, {5}},
+      {"1.5e-2", {0.015}, {0.015}},
+      {"-", {808080}, {nan}},
+      {".", {808080}, {nan}},
+      {"- 5", {808080, 5}, {nan, 5}},
+      {"-808080", {-808080}, {-808080}},
+      {"1 nan 3", {1, 3}, {1, nan, 3}},
+      {"1\tnan\t3", {1, 0, 3}, {1, nan, 3}},  // the tab after a word ends it, as it ends a number
+      {"1,NaN,3", {1, 3}, {1, nan, 3}},
+      {"nan 2", {2}, {nan, 2}},
+      {"2 nan", {2}, {2, nan}},
+      {"-inf 2", {808080, 2}, {-inf, 2}},
+      {"+Inf -Infinity", {808080}, {inf, -inf}},
+      {"-nan(ind) NA", {808080}, {nan, nan}},
+      {"#N/A #DIV/0! 4", {0, 4}, {nan, nan, 4}},
+      {"Err:502 4", {502, 4}, {nan, 4}},
+      {"1.#INF00 2", {1, 0, 2}, {inf, 2}},
+      {"-1.#IND00", {-1, 0}, {nan}},
+      // Words that only begin as one, and headings, stay text.
+      {"information nanometre Na 7", {7}, {7}},
+      {"# x y z", {}, {}},
+      {"5nan", {5}, {5}},
+      {"1.#5", {1, 5}, {1, 5}},
+      {"-x 3", {808080, 3}, {nan, 3}},
+  };
+  for (const Case& c : cases)
+    for (const bool words : {false, true}) {
+      {
+        std::ofstream f(Path("n.txt"), std::ios::binary);
+        f << c.text;
+      }
+      Textnumberreader r;
+      r.missingWords = words;
+      ASSERT_TRUE(Inittextinput(r, Spec("n.txt")));
+      std::vector<double> got;
+      Getlinefromtext(r, got);
+      const std::vector<double>& want = words ? c.asNumbers : c.asText;
+      ASSERT_EQ(got.size(), want.size()) << c.text << (words ? ", words as numbers" : "");
+      for (size_t i = 0; i < got.size(); ++i) {
+        if (std::isnan(want[i])) EXPECT_TRUE(std::isnan(got[i])) << c.text << " " << i;
+        else if (std::isinf(want[i])) EXPECT_EQ(got[i], want[i]) << c.text << " " << i;
+        else EXPECT_NEAR(got[i], want[i], 1e-12) << c.text << " " << i;
+      }
+      // The next line reads from its start.
+      Getlinefromtext(r, got);
+      EXPECT_TRUE(got.empty()) << c.text;
     }
+  // A word ends its line as a number does: with CR, LF or CR LF.
+  for (const char* text : {"nan\r7", "nan\n7", "nan\r\n7", "-inf\r\n7"}) {
+    std::ofstream(Path("l.txt"), std::ios::binary) << text;
     Textnumberreader r;
-    ASSERT_TRUE(Inittextinput(r, Spec("n.txt")));
+    r.missingWords = true;
+    ASSERT_TRUE(Inittextinput(r, Spec("l.txt")));
     std::vector<double> got;
     Getlinefromtext(r, got);
-    ASSERT_EQ(got.size(), c.want.size()) << c.text;
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-12) << c.text;
+    ASSERT_EQ(got.size(), 1u) << text;
+    EXPECT_FALSE(std::isfinite(got[0])) << text;
+    Getlinefromtext(r, got);
+    EXPECT_EQ(got, std::vector<double>{7}) << text;
   }
   // A final buffer of exactly 32,700 bytes keeps its last byte.
   std::string big(32699, ' ');

@@ -1,6 +1,7 @@
 #include "fileio/import/textimport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -51,11 +52,85 @@ bool fillBuffer(Textnumberreader& r) {
 
 // The next byte, or -1 at the end of the text.
 int nextByte(Textnumberreader& r) {
+  if (!r.back.empty()) {
+    const UInt8 c = r.back.back();
+    r.back.pop_back();
+    return c;
+  }
   if (r.index >= r.buf.size() && !fillBuffer(r)) return -1;
   return r.buf[r.index++];
 }
 
 bool numberChar(int c) { return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == '+' || c == 'e' || c == 'E'; }
+bool digit(int c) { return c >= '0' && c <= '9'; }
+bool letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// What ends a field of a table's line.
+bool separator(int c) { return c < 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';'; }
+
+// A field that begins with c, read ahead up to its separator (at most 16
+// bytes).
+struct Field {
+  std::string text;
+  int end = -1;  // the separator read after it; -1: none (the text's end, or 16 bytes)
+};
+Field fieldFrom(Textnumberreader& r, int c) {
+  Field f{std::string(1, char(c))};
+  while (f.text.size() < 16) {
+    const int n = nextByte(r);
+    if (separator(n)) {
+      f.end = n;
+      break;
+    }
+    f.text += char(n);
+  }
+  return f;
+}
+
+// A field read as a number: its separator ends it as a number's end does
+// (a tab after it is no empty field), and a line end is given back.
+void took(Textnumberreader& r, const Field& f) {
+  if (f.end == '\r' || f.end == '\n') r.back.push_back(UInt8(f.end));
+}
+
+// A field that is no number: its bytes after the first and its separator
+// are given back, to be read again as the text they are.
+void giveBack(Textnumberreader& r, const Field& f) {
+  if (f.end >= 0) r.back.push_back(UInt8(f.end));
+  for (size_t k = f.text.size(); k > 1; --k) r.back.push_back(UInt8(f.text[k - 1]));
+}
+
+// A field that stands for a number without a value, as tables of numbers
+// write it: NaN, or an infinity (positive; a sign before it is the
+// caller's), into v. The words of C and C++ libraries, numpy, R and MATLAB
+// in any letter case (nan, NaN, inf, Inf, Infinity, nan(ind)), R's NA, and
+// the error values spreadsheets write into their cells.
+bool missingField(const std::string& f, double& v) {
+  std::string lower = f;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "inf" || lower == "infinity") {
+    v = HUGE_VAL;
+    return true;
+  }
+  static const char* const kNoValue[] = {"NA", "N/A", "n/a", "#N/A", "#NUM!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NULL!"};
+  bool none = lower == "nan" || lower == "nan(ind)" || lower == "nan(snan)" || lower == "nan(qnan)";
+  for (const char* w : kNoValue) none = none || f == w;
+  // A spreadsheet's "Err:502".
+  none = none || (f.size() == 7 && f.starts_with("Err:") && digit(f[4]) && digit(f[5]) && digit(f[6]));
+  if (none) v = std::nan("");
+  return none;
+}
+
+// The forms of one C library after its "1.": #INF, #IND, #QNAN, #SNAN,
+// each followed by the digits of the width asked for (1.#INF00).
+bool missingAfterOne(std::string f, double& v) {
+  while (!f.empty() && digit(f.back())) f.pop_back();
+  for (char& c : f) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (f == "#inf") v = HUGE_VAL;
+  else if (f == "#ind" || f == "#qnan" || f == "#snan" || f == "#nan") v = std::nan("");
+  else return false;
+  return true;
+}
 
 // The pixel of value v: 1 for the minimum, 254 for the maximum; in direct
 // mode the value itself, clipped to 0 .. 255.
@@ -84,12 +159,37 @@ Valuescale scaleFor(const Importcontext& ctx, double lo, double hi) {
   return s;
 }
 
-// A number beyond the reals (1e400) is infinite: a sample without a value,
-// shown as kMissingpixel and left out of the range, as the import of reals
-// leaves it.
+// A number without a value (nan, NA, a lone sign) or beyond the reals
+// (inf, 1e400) is a sample without a value, shown as kMissingpixel and left
+// out of the range, as the import of reals leaves it.
 UInt8 pixelOf(const Valuescale& s, double v) { return std::isfinite(v) ? s.pixel(v) : UInt8(kMissingpixel); }
 
-void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, SInt64 infinite) {
+// The samples of a text that hold no finite value.
+struct Missingcount {
+  SInt64 all = 0, infinite = 0;
+  // False for a finite v, which takes part in the range.
+  bool note(double v) {
+    if (std::isfinite(v)) return false;
+    ++all;
+    infinite += std::isinf(v);
+    return true;
+  }
+};
+
+// In the direct mode the pixel is the number itself, and pixel 255 is that
+// of the samples without a value too: where both occur, the numbers are
+// spread over the levels 1 to 254 of the fixed range instead, with the
+// calibration back to them, and a caution says so.
+void directOrScaled(Valuescale& s, const Missingcount& missing, double hi, const FSSpec& spec) {
+  if (!s.direct || missing.all == 0 || hi < 254.5) return;
+  s.direct = false;
+  Putcaution(Str255("Some numbers of \"") + Natostr(spec.name) +
+             Str255("\" are 255 or more, and pixel 255 marks the samples without a value: the numbers 0 to 255 are "
+                    "spread over the grey levels 1 to 254, and the image is calibrated to them."));
+}
+
+void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing,
+                       const FSSpec& spec) {
   if (s.direct) {
     ctx.ImportCalibrate = false;
   } else {
@@ -105,12 +205,14 @@ void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, SInt
   p->Changes = true;
   p->PictureType = 4;
   p->ImportKind = kImportText;
-  p->Missingsamples = p->Infinitesamples = infinite;
+  p->SourceFile = spec;  // the file the caution names
+  p->Missingsamples = missing.all;
+  p->Infinitesamples = missing.infinite;
   p->Missinglines = 0;
   Updatetitlebar();
   Updatepicwindow();
   ImageIsLoaded = true;
-  if (infinite > 0) Cautionmissingsamples({p});
+  if (missing.all > 0) Cautionmissingsamples({p});
 }
 
 void showFirstPass() {
@@ -157,7 +259,9 @@ void Closetextinput(Textnumberreader& r) {
 
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec) {
   Closetextinput(r);
+  const bool words = r.missingWords;
   r = Textnumberreader();
+  r.missingWords = words;
   if (FSpOpenDF(&spec, fsRdPerm, &r.ref) != noErr) {
     r.ref = 0;
     return false;
@@ -195,16 +299,45 @@ bool Getnumber(Textnumberreader& r, double& value) {
         value = 0;
         return true;
       }
-      if (c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+      if (c == '-' || c == '.' || digit(c)) {
         in = true;
         token += char(c);
+      } else if (r.missingWords && (letter(c) || c == '#')) {
+        const Field f = fieldFrom(r, c);
+        if (missingField(f.text, value)) {
+          took(r, f);
+          return true;
+        }
+        giveBack(r, f);  // text: passed over
       }
       continue;
     }
-    if (!numberChar(c)) break;
+    if (!numberChar(c)) {
+      if (!r.missingWords) break;
+      const bool digits = std::any_of(token.begin(), token.end(), digit);
+      const bool negative = token.front() == '-';
+      // -inf, -nan, -Infinity ...; 1.#INF, -1.#IND00 ...
+      const bool word = !digits && letter(c), afterOne = c == '#' && (token == "1." || token == "-1.");
+      if (word || afterOne) {
+        const Field f = fieldFrom(r, c);
+        if (word ? missingField(f.text, value) : missingAfterOne(f.text, value)) {
+          if (negative) value = -value;
+          took(r, f);
+          return true;
+        }
+        giveBack(r, f);
+      }
+      break;
+    }
     if (token.size() < 255) token += char(c);
   }
   if (!in) return false;
+  // A sign or a point without a digit is a number without a value (a dash
+  // or a point in a table's empty cell), not 808,080.
+  if (r.missingWords && std::none_of(token.begin(), token.end(), digit)) {
+    value = std::nan("");
+    return true;
+  }
   value = Stringtoreal(Str255(token));
   return true;
 }
@@ -227,13 +360,15 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   // The user chose to read the file as text: its name or kind does not
   // decide (instruments write numbers as text under names of their own).
   Textnumberreader r;
+  r.missingWords = true;
   if (!Inittextinput(r, spec)) {
     Putfileerrmessage("text import", spec);
     return false;
   }
   SInt32 rows = 0, cols = 0;
   double hi = -1e-9, lo = 1e11;
-  SInt64 finite = 0, infinite = 0;
+  SInt64 finite = 0;
+  Missingcount missing;
   showFirstPass();
   std::vector<double> line;
   while (!r.eof) {
@@ -242,10 +377,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     ++rows;
     cols = std::max<SInt32>(cols, SInt32(line.size()));
     for (double v : line) {
-      if (!std::isfinite(v)) {
-        ++infinite;
-        continue;
-      }
+      if (missing.note(v)) continue;
       ++finite;
       hi = std::max(hi, v);
       lo = std::min(lo, v);
@@ -264,7 +396,8 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   }
   if (!newWindow(spec, cols, rows)) return false;
   PicInfo* p = Info;
-  const Valuescale s = scaleFor(ctx, lo, hi);
+  Valuescale s = scaleFor(ctx, lo, hi);
+  directOrScaled(s, missing, hi, spec);
   if (!Inittextinput(r, spec)) return false;
   const UInt8 b0 = s.pixel(std::clamp(0.0, std::min(s.lo, s.hi), std::max(s.lo, s.hi)));
   std::vector<UInt8> aline(static_cast<size_t>(cols));
@@ -283,16 +416,18 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s, infinite);
+  finishCalibration(p, ctx, s, missing, spec);
   return true;
 }
 
 bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   Textnumberreader r;
+  r.missingWords = true;
   if (!Inittextinput(r, spec)) return false;
   double lastx = -1e9, lasty = -1e9, dx = 1, dy = 1;
   double hi = -1e-9, lo = 1e11;
-  SInt64 finite = 0, infinite = 0;
+  SInt64 finite = 0;
+  Missingcount missing;
   SInt32 rows = 0, cols = 0;
   showFirstPass();
   std::vector<double> line;
@@ -314,10 +449,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
       }
     }
     if (rows == 1) ++cols;
-    if (!std::isfinite(line[2])) {
-      ++infinite;
-      continue;
-    }
+    if (missing.note(line[2])) continue;
     ++finite;
     hi = std::max(hi, line[2]);
     lo = std::min(lo, line[2]);
@@ -331,7 +463,8 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   if (rows < 2 || cols < 2) return false;
   if (!newWindow(spec, cols, rows)) return false;
   PicInfo* p = Info;
-  const Valuescale s = scaleFor(ctx, lo, hi);
+  Valuescale s = scaleFor(ctx, lo, hi);
+  directOrScaled(s, missing, hi, spec);
   if (!Inittextinput(r, spec)) return false;
   const UInt8 b0 = s.pixel(std::clamp(0.0, std::min(s.lo, s.hi), std::max(s.lo, s.hi)));
   std::vector<UInt8> aline(static_cast<size_t>(cols));
@@ -350,7 +483,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
       if (stopped(r)) return false;
     }
   }
-  finishCalibration(p, ctx, s, infinite);
+  finishCalibration(p, ctx, s, missing, spec);
   p->XScale = dx != 0 ? 1.0 / dx : 1.0;
   p->YScale = dy != 0 ? 1.0 / dy : 1.0;
   p->PixelAspectRatio = p->YScale != 0 ? p->XScale / p->YScale : 1.0;
@@ -371,6 +504,7 @@ void Plotxyz() {
   FileSpec = spec;
   // The reader closes the file on every return, the early ones too.
   Textnumberreader r;
+  r.missingWords = true;
   if (!Inittextinput(r, spec)) {
     Putmessage(Str255("The file \"") + Str255(Natostr(spec.name)) + Str255("\" could not be opened."));
     return;
@@ -385,9 +519,13 @@ void Plotxyz() {
   SInt32 value = ForegroundIndex;
   const SInt32 h = Info->ImageHeight;
   while (!v.empty()) {
-    if (three && v.size() >= 3) value = std::clamp(Roundaway(v[2]), 0, 255);
+    // A point whose x, y or value has none (nan, NA) is not drawn; it keeps
+    // its place among the numbers of its line.
+    const bool whole = std::all_of(v.begin(), v.begin() + std::min<size_t>(v.size(), three ? 3 : 2),
+                                   [](double n) { return std::isfinite(n); });
+    if (whole && three && v.size() >= 3) value = std::clamp(Roundaway(v[2]), 0, 255);
     // A line of a single number has no y: nothing is drawn for it.
-    if (v.size() >= 2) Putpixel(Roundaway(v[0]), h - Roundaway(v[1] + 1), value);
+    if (whole && v.size() >= 2) Putpixel(Roundaway(v[0]), h - Roundaway(v[1] + 1), value);
     Getlinefromtext(r, v);
   }
   Closetextinput(r);

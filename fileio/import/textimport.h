@@ -18,10 +18,18 @@ struct Textnumberreader {
   bool eol = false;
   bool eof = true;
   bool afterCR = false;  // the line feed of a CR LF pair ends no second line
+  // Numbers without a value, as programs write them in tables of numbers
+  // (nan, inf, -Inf, NA, #N/A, a lone sign ...), read as NaN or an
+  // infinity instead of being passed over (which moves the rest of the
+  // line left) or read as 808,080. Set by the images' imports; the
+  // readers of kernels and fiducials read every such word as text.
+  bool missingWords = false;
+  std::vector<UInt8> back;  // bytes read ahead and given back, the next last
   ~Textnumberreader();
 };
 
 // Opens the file and reads its first buffer; false when it can't be opened.
+// The reader keeps its missingWords.
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec);
 // The next number of the current line; false at the end of the line (the
 // reader's eol, and eof at the end of the text). An empty tab field is 0.

@@ -102,6 +102,7 @@ inline void Expectimage(const Case& c, PicInfo* p, int32_t w, int32_t h, const s
     const std::string words = (c.nothingFinite ? "Every sample of \"" : "Some samples of \"") + p->Title.str() + "\"" + c.said;
     EXPECT_NE(a.find(words), std::string::npos) << what << ": " << a;
     EXPECT_EQ(a.find("not scanned"), std::string::npos) << what << ": " << a;
+    EXPECT_EQ(a.find("(file \"\")"), std::string::npos) << what << ": the file is named: " << a;
   }
   EXPECT_EQ(cautions, 1) << what << ": " << ::testing::PrintToString(alerts);
   for (const std::string& a : alerts) EXPECT_EQ(a.find("differ by less than 32"), std::string::npos) << what << ": " << a;

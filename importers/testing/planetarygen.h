@@ -3,6 +3,7 @@
 // and ^IMAGE in records, then the samples, rising along the file.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,13 @@ struct Vicar {
   std::string nlbText, n3 = "1";
   std::string extra = "PIXSIZ=2500.0 DN_UNITS='METERS' DAT_TIM='Sun Aug 01 12:30:00 1993' TASK='MY TASK'";
   bool eol = false;  // EOL=1: a label of its own after the lines, as many spacecraft files carry
-  // Reals (FORMAT REAL or DOUB, REALFMT in the order of INTFMT): the value
-  // written for sample i (in file order), given its own.
+  // Reals (FORMAT REAL or DOUB): the value written for sample i (in file
+  // order), given its own.
   std::function<double(int64_t i, double v)> edit;
+  // REALFMT, the reals' form: empty, that of the order of INTFMT (IEEE for
+  // HIGH, RIEEE for LOW); "-", none given. The samples are written in the
+  // form it names (IEEE, RIEEE, VAX), else in the order of INTFMT.
+  std::string realfmt;
   std::string host = "X86-LINUX";  // HOST, which labels give since they name the byte order; empty: none
 };
 
@@ -38,6 +43,32 @@ inline void Putsample(Bytes& b, int v, int bytes, bool big) {
   for (int k = 0; k < bytes; ++k) {
     const int shift = 8 * (big ? bytes - 1 - k : k);
     b.push_back(uint8_t((v >> shift) & 0xFF));
+  }
+}
+
+// A real of 4 or 8 bytes in the VAX's F or D form: the IEEE fields with an
+// exponent larger by 2 (the VAX's fraction lies in [0.5, 1)), the D form's
+// fraction 3 bits wider, in 16-bit words of their least significant byte
+// first, the most significant word first (1.0 is 80 40 00 00). Zero stays
+// zero; values beyond the forms are not written.
+inline void Putvaxreal(Bytes& b, double v, int bytes) {
+  uint64_t u = 0;
+  if (v != 0) {
+    int e = 0;
+    const double f = std::frexp(std::fabs(v), &e);  // |v| = f 2^e, f in [0.5, 1)
+    const uint64_t sign = v < 0;
+    if (bytes == 4) {
+      const uint64_t fraction = uint64_t(std::ldexp(f, 24)) & 0x7FFFFF;
+      u = sign << 31 | uint64_t(e + 128) << 23 | fraction;
+    } else {
+      const uint64_t fraction = uint64_t(std::ldexp(f, 56)) & 0x7FFFFFFFFFFFFFull;
+      u = sign << 63 | uint64_t(e + 128) << 55 | fraction;
+    }
+  }
+  for (int w = bytes / 2 - 1; w >= 0; --w) {
+    const uint16_t word = uint16_t(u >> (16 * w));
+    b.push_back(uint8_t(word));
+    b.push_back(uint8_t(word >> 8));
   }
 }
 
@@ -66,7 +97,9 @@ inline Bytes Make(const Vicar& given) {
                             " N2=" + std::to_string(v.height) + " N3=" + v.n3 + " NB=" + v.n3 + " NBB=" + v.nbb +
                             " NLB=" + (v.nlbText.empty() ? std::to_string(v.nlb) : v.nlbText) +
                             (v.host.empty() ? "" : " HOST='" + v.host + "'") + " INTFMT='" + v.intfmt + "' " +
-                            (reals ? std::string("REALFMT='") + (v.intfmt == "HIGH" ? "IEEE" : "RIEEE") + "' " : "") +
+                            (!reals || v.realfmt == "-" ? ""
+                             : v.realfmt.empty()  ? std::string("REALFMT='") + (v.intfmt == "HIGH" ? "IEEE" : "RIEEE") + "' "
+                                                  : "REALFMT='" + v.realfmt + "' ") +
                             (v.eol ? "EOL=1 " : "") + v.extra;
   Bytes b(label.begin(), label.end());
   b.resize(size_t(v.lblsize) + size_t(v.nlb) * size_t(v.recsize), 0);
@@ -77,7 +110,9 @@ inline Bytes Make(const Vicar& given) {
     for (int x = 0; x < v.width; ++x) {
       if (reals) {
         const double s = Sample(v.width, x, r);
-        Putreal(b, v.edit ? v.edit(int64_t(r) * v.width + x, s) : s, bytes, v.intfmt == "HIGH");
+        const double d = v.edit ? v.edit(int64_t(r) * v.width + x, s) : s;
+        if (v.realfmt == "VAX") Putvaxreal(b, d, bytes);
+        else Putreal(b, d, bytes, v.realfmt == "IEEE" || (v.realfmt != "RIEEE" && v.intfmt == "HIGH"));
       } else {
         Putsample(b, bytes == 1 ? Sample(v.width, x, r) % 256 : Sample(v.width, x, r), bytes, v.intfmt == "HIGH");
       }

@@ -2,7 +2,11 @@
 // data, the height array stored column by column (16-bit integers or
 // 32-bit reals in waves) rising along the file.
 #pragma once
+#include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "importers/testing/binarygen.h"
 
@@ -39,6 +43,11 @@ struct File {
                                Int("Mult", 100), Real("Pixel_size", 0.002f), Real("Aspect", 1.0f),
                                Text("Title", "Step"), Text("Note", "polished")};
   std::vector<Entry> after;  // entries after the array
+  // 32-bit reals: the value written for sample i (in file order: element c
+  // of stored line r is sample r x cols + c), given its own; and the
+  // samples written as the file's mark of a missing point, the word 127.
+  std::function<double(int64_t i, double v)> edit;
+  std::vector<int64_t> marked;
   // Element c of stored line r.
   int16_t Value16(int c, int r) const { return int16_t(10 * r + 300 * c - 500); }
   float Value32(int c, int r) const { return 0.01f * float(r + 7 * c); }
@@ -54,7 +63,10 @@ inline Bytes Make(const File& f) {
   // column of the picture, which the reader turns upright.
   for (int r = 0; r < f.rows; ++r)
     for (int c = 0; c < f.cols; ++c) {
-      if (f.bytesPer == 4) bingen::Putf(a, a.size(), f.Value32(c, r));
+      const int64_t i = int64_t(r) * f.cols + c;
+      if (f.bytesPer == 4 && std::find(f.marked.begin(), f.marked.end(), i) != f.marked.end())
+        bingen::Put32(a, a.size(), 0x7F);
+      else if (f.bytesPer == 4) bingen::Putf(a, a.size(), float(f.edit ? f.edit(i, f.Value32(c, r)) : f.Value32(c, r)));
       else bingen::Put16(a, a.size(), f.Value16(c, r));
     }
   all.push_back({f.arrayName, 3, a});
