@@ -1205,28 +1205,40 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   EXPECT_EQ(Extrsurf, 2);
   const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
   ASSERT_EQ(data.size(), 1u);
+  // Every spot the frames show, of the substrate and the surface, faint
+  // or bright, is found at every energy where it lies, with its intensity:
+  // none is marked or filled in from its neighbours.
   std::istringstream in(python(kReadData, data[0].string()));
-  int rows = 0;
+  std::map<char, int> rows;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
     char kind;
-    int hs, ks, e;
-    double smoothed, x, y, intensity;
-    ASSERT_TRUE(f >> kind >> hs >> ks >> e >> smoothed >> x >> y >> intensity) << line;
-    if (kind != 'S' || !((hs == 1 && ks == 0) || (hs == 0 && ks == -1))) continue;  // two of the surface spots
+    int h, k, e;
+    std::string smoothed, x, y, intensity, mark;
+    ASSERT_TRUE(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) << line;
+    std::getline(f, mark);
+    // The pattern's own index: half-orders of the substrate's lattice.
+    const int gh = kind == 'B' ? 2 * h : h, gk = kind == 'B' ? 2 * k : k;
+    const std::string at = std::string(1, kind) + " " + std::to_string(h) + " " + std::to_string(k) + " at " +
+                           std::to_string(e);
+    EXPECT_EQ(mark, " ' '") << at;
+    ASSERT_NE(intensity, "-") << at;
     // A disk of radius 5 holds 96 % of the spot; its ring still carries
     // the spot's tail, some 4 % of the peak a pixel.
-    const double A = lp.peak(hs, ks, e);
+    const double A = lp.peak(gh, gk, e);
     const double expected = 2 * M_PI * lp.sigma * lp.sigma * A * (1 - std::exp(-25 / 8.0)) - 81 * A * std::exp(-25 / 8.0);
     // Spots are found to the whole pixel; the small disk loses more of a
     // spot found a pixel off.
-    EXPECT_NEAR(intensity, expected, 0.12 * expected + 30) << hs << " " << ks << " at " << e;
-    EXPECT_NEAR(x, lp.spotx(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
-    EXPECT_NEAR(y, lp.spoty(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
-    ++rows;
+    EXPECT_NEAR(std::stod(intensity), expected, 0.12 * expected + 30) << at;
+    EXPECT_NEAR(std::stod(x), lp.spotx(gh, gk, e), 1.0) << at;
+    EXPECT_NEAR(std::stod(y), lp.spoty(gh, gk, e), 1.0) << at;
+    ++rows[kind];
   }
-  EXPECT_EQ(rows, 60);
+  // The eight substrate spots and the sixteen half-order spots to the
+  // second surface order, at each of the 30 energies.
+  EXPECT_EQ(rows['B'], 8 * 30);
+  EXPECT_EQ(rows['S'], 16 * 30);
   const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
   EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
   EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";

@@ -68,7 +68,17 @@ void Copyimagetomatrix(Point p) {
 }
 
 void Smoothspotmatrix() {
-  const int r = std::clamp<int>(Searchr, 0, kSpotHalf) - 1;
+  // The whole window is smoothed, every cell from the pass before: the
+  // search for the maximum and the profiles fitted then see one surface. A
+  // square smaller than the window searched (the search's outer ring left
+  // unsmoothed, brighter than the smoothed peak within it, and the smoothed
+  // cells' neighbours read from whatever an earlier spot left) took a spot
+  // a pixel off its search's centre for one two pixels further out and lost
+  // it in the fits of a small disk. No search, no smoothing.
+  if (Searchr < 1) return;
+  const int r = kSpotHalf - 1;
+  for (int dx = -kSpotHalf; dx <= kSpotHalf; ++dx)
+    for (int dy = -kSpotHalf; dy <= kSpotHalf; ++dy) S(dx, dy) = M(dx, dy);
   for (int dx = -r; dx <= r; ++dx)
     for (int dy = -r; dy <= r; ++dy)
       S(dx, dy) = SInt16((SInt64(M(dx, dy)) + M(dx - 1, dy) + M(dx + 1, dy) + M(dx, dy - 1) + M(dx, dy + 1)) / 5);
