@@ -669,7 +669,8 @@ void Setenergyandaverage() {
   Setdialognum(8, first);
   Setdialognum(9, last);
   do {
-    enable(1, Limit(first, 10, 1000) == first && Limit(last, 10, 1000) == last);
+    enable(1, Limit(first, kLeedLowestEnergy, kLeedHighestEnergy) == first &&
+                  Limit(last, kLeedLowestEnergy, kLeedHighestEnergy) == last);
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit == 8) first = Getdialognum();
     if (Itemhit == 9) last = Getdialognum();

@@ -35,6 +35,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/menus/menus.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/events/events.h"
@@ -43,6 +44,8 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
+#include "shell/dispatch.h"
+#include "shell/menuitemstate.h"
 #include "shell/settings.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
@@ -725,6 +728,227 @@ TEST_F(Leedscenes, EachRowHoldsItsFramesOwnEnergyWhateverTheStep) {
     }
     EXPECT_EQ(energies.size(), 8u);
     for (const auto& [spot, es] : energies) EXPECT_EQ(es, want) << spot.first << " " << spot.second;
+  }
+}
+
+// The LEED menu's items as the menu update leaves them for the image in
+// front: Set Energy and Average, Identify Spots, Extract I-V Curves.
+std::vector<bool> leeditems() {
+  Updateallmenus();
+  std::vector<bool> on;
+  for (SInt16 item : {Menu::Leed::SetEnergyAndAverage, Menu::Leed::IdentifySpots, Menu::Leed::ExtractIVCurves})
+    on.push_back(IsMenuItemEnabled(Menuhandleof(Menu::Leed::IdentifySpots), item));
+  return on;
+}
+
+// Stacks of frames rising and falling in steps of 1, 1.5, 0.5 and 2 eV,
+// opened from a folder or stacked from frames made in the program, given
+// their energies through the menu and saved with File > Save As, then
+// calibrated and extracted, closed without saving the circles drawn and
+// opened again with File > Open: the reopened stack's LEED items are
+// enabled as before, its frames keep their energies and labels, and the
+// same clicks and extraction give rows at the same energies with the same
+// intensities. A stack from a folder saved before its energies were given
+// opens again without them, its energies to be given as before.
+TEST_F(Leedscenes, ASavedStackOpensAgainWithItsEnergies) {
+  struct Stack {
+    double step;
+    int frames;
+    bool falling, folder;
+  } stacks[] = {{1, 21, false, true}, {1.5, 21, true, true}, {0.5, 41, false, false}, {2, 11, true, false}};
+  const Leedpattern lp = pattern();
+  // Another LEED stack stands in front as each file is opened: the file's
+  // energies are its own, not those of the image in front.
+  PicInfo* other = Makeleedstack("Ag111", 64, 64, lp, 100, 10, 21);
+  ASSERT_TRUE(other);
+  setenergies("100", "300");
+  ASSERT_TRUE(other->LEEDIVstack);
+  auto open = [&](const std::string& file) {
+    SelectWindow(other->Wptr);
+    Play();
+    AnswerNextFileDialog(file);
+    choose("File > Open...");
+    Play();
+  };
+  int index = 0;
+  for (const Stack& s : stacks) {
+    const double low = 60, high = 60 + (s.frames - 1) * s.step;
+    SCOPED_TRACE(testing::Message() << s.step << " eV, " << (s.falling ? "falling" : "rising") << ", "
+                                    << (s.folder ? "from a folder" : "stacked in the program"));
+    const fs::path frames = root / ("stack" + std::to_string(index));
+    fs::create_directories(frames);
+    const double first = s.falling ? high : low, step = s.falling ? -s.step : s.step;
+    PicInfo* p = nullptr;
+    if (s.folder) {
+      ASSERT_TRUE(Saveleedframes(frames.string(), 200, 200, lp, first, step, s.frames));
+      AnswerNextFileDialog(frames.string());
+      choose("LEED > Open LEED Images...");
+      Play();
+      p = Info;
+    } else {
+      p = Makeleedstack("Cu100", 200, 200, lp, first, step, s.frames);
+    }
+    ASSERT_TRUE(p && p->StackInfo && p->StackInfo->nSlices == s.frames);
+    const std::string bare = (frames / "bare.tif").string();
+    std::vector<bool> unset;
+    if (s.folder) {
+      unset = leeditems();
+      drive::Script("menu File > Save As...\nfile " + bare + "\n");
+      Play();
+      ASSERT_TRUE(fs::exists(bare));
+    }
+    const std::string lo = std::to_string(int(low)), hi = std::to_string(int(high));
+    setenergies(s.falling ? hi.c_str() : lo.c_str(), s.falling ? lo.c_str() : hi.c_str());
+    ASSERT_TRUE(p->LEEDIVstack);
+    const std::string saved = (frames / "saved.tif").string();
+    drive::Script("menu File > Save As...\nfile " + saved + "\n");
+    Play();
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<double> energies;
+    std::vector<std::string> labels;
+    Leedivinfo = p;  // whose frames' energies are read
+    for (SInt16 f = 1; f <= s.frames; ++f) {
+      energies.push_back(Leedframeenergy(f));
+      labels.push_back(p->StackInfo->SliceRecs[f].Title.str());
+    }
+
+    // Clicked at the third frame from either end, extracted over them all.
+    const int e1 = int(low + 2 * s.step), e2 = int(high - 2 * s.step);
+    auto extract = [&](PicInfo* stack, const std::string& name) {
+      choose("LEED > Identify Spots...");
+      if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+      dialogdrive::TypeInItem(8, std::to_string(e1).c_str());
+      dialogdrive::TypeInItem(12, std::to_string(e2).c_str());
+      dialogdrive::ClickItem(10);
+      clicklattice(stack, lp, e1);
+      dialogdrive::ClickItem(14);
+      clicklattice(stack, lp, e2);
+      dialogdrive::ClickItem(1);
+      Play();
+      EXPECT_EQ(Calibenergy[2], e1);
+      EXPECT_EQ(Calibenergy[3], e2);
+      choose("LEED > Extract I-V Curves...");
+      dialogdrive::TypeInItem(9, "1");
+      dialogdrive::TypeInItem(13, lo.c_str());
+      dialogdrive::TypeInItem(15, hi.c_str());
+      dialogdrive::ClickItem(1);
+      if (LEEDfolderSpec.name.empty()) AnswerNextFileDialog((root / "data").string());
+      Play();
+      std::vector<std::string> rows;
+      const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+      if (data.size() != 1) {
+        ADD_FAILURE() << data.size() << " data files";
+        return rows;
+      }
+      fs::rename(data[0], frames / name);
+      // Each row's spot, energy and intensity.
+      std::istringstream in(python(kReadData, (frames / name).string()));
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::string kind, h, k, e, smoothed, x, y, intensity;
+        f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity;
+        rows.push_back(kind + " " + h + " " + k + " at " + e + ": " + intensity);
+      }
+      return rows;
+    };
+    const std::vector<std::string> before = extract(p, "before");
+    ASSERT_FALSE(before.empty());
+    Info = p;
+    SelectWindow(p->Wptr);
+    const std::vector<bool> items = leeditems();
+    EXPECT_EQ(items, (std::vector<bool>{false, true, true}));
+    // Closed without keeping the tracking circles.
+    drive::Key(kVK_ANSI_W, 'w', cmdKey);
+    if (p->Changes) dialogdrive::ClickItem(3);  // Don't Save
+    Play();
+    ASSERT_FALSE(Infoexists(p));
+
+    open(saved);
+    PicInfo* q = Info;
+    ASSERT_TRUE(q && q->StackInfo);
+    ASSERT_EQ(q->StackInfo->nSlices, s.frames);
+    EXPECT_TRUE(q->LEEDIVstack);
+    EXPECT_EQ(leeditems(), items);
+    Leedivinfo = q;
+    for (SInt16 f = 1; f <= s.frames; ++f) {
+      EXPECT_DOUBLE_EQ(Leedframeenergy(f), energies[size_t(f - 1)]) << "frame " << f;
+      EXPECT_EQ(q->StackInfo->SliceRecs[f].Title.str(), labels[size_t(f - 1)]) << "frame " << f;
+    }
+    EXPECT_EQ(extract(q, "after"), before);
+
+    if (s.folder) {
+      open(bare);
+      ASSERT_TRUE(Info && Info->StackInfo && Info->StackInfo->nSlices == s.frames);
+      EXPECT_FALSE(Info->LEEDIVstack);
+      EXPECT_EQ(leeditems(), unset);
+      EXPECT_EQ(unset, (std::vector<bool>{true, false, false}));
+    }
+    ++index;
+  }
+}
+
+// A saved stack whose file holds first and last energies the energy
+// command could not have given (a damaged file) opens as a stack without
+// energies, to be given again, and the session log and the Info window say
+// why; the intact file opens with its energies.
+TEST_F(Leedcommands, ASavedStackWhoseEnergiesAreDamagedOpensWithoutThem) {
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 60, 1, 12);
+  ASSERT_TRUE(p);
+  setenergies("60", "71");
+  const fs::path saved = root / "Cu100.tif";
+  drive::Script("menu File > Save As...\nfile " + saved.string() + "\n");
+  Play();
+  std::string bytes = slurp(saved);
+  // The program's header, whose fields 507 and 509 hold the energies.
+  const size_t header = 256;
+  ASSERT_EQ(bytes.substr(header, 8), "RIVUZARE");
+  const bool big = UInt8(bytes[header + 507]) == 0 && UInt8(bytes[header + 508]) == 60;
+  ASSERT_TRUE(big || (UInt8(bytes[header + 507]) == 60 && UInt8(bytes[header + 508]) == 0));
+  auto put = [&](std::string& b, size_t at, SInt16 v) {
+    const UInt16 u = UInt16(v);
+    b[at] = char(big ? u >> 8 : u & 0xFF);
+    b[at + 1] = char(big ? u & 0xFF : u >> 8);
+  };
+  struct Case {
+    SInt16 first, last;
+    bool taken;
+  } cases[] = {{5, 71}, {60, 2000}, {-60, 71}, {0, 71}, {60, 1001}, {10, 1000, true}, {71, 60, true}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << " eV");
+    std::string b = bytes;
+    put(b, header + 507, c.first);
+    put(b, header + 509, c.last);
+    const fs::path file = root / ("damaged" + std::to_string(index++) + ".tif");
+    std::ofstream(file, std::ios::binary) << b;
+    const size_t logged = (**SessionLogInfo->hTE).teLength;
+    AnswerNextFileDialog(file.string());
+    choose("File > Open...");
+    Play();
+    PicInfo* q = Info;
+    ASSERT_TRUE(q && q != p && q->StackInfo && q->StackInfo->nSlices == 12);
+    const std::string log(*(**SessionLogInfo->hTE).hText + logged, (**SessionLogInfo->hTE).teLength - logged);
+    // Three lines following the load's, each indented.
+    const std::string indent(10, ' ');
+    const std::string said = indent + "LEED energies of " + file.filename().string() + "\r" + indent + "  " +
+                             std::to_string(c.first) + " and " + std::to_string(c.last) +
+                             " eV, outside 10 to 1000 eV:\r" + indent + "  the stack opens without energies";
+    EXPECT_EQ(q->LEEDIVstack, c.taken);
+    if (c.taken) {
+      Leedivinfo = q;
+      EXPECT_DOUBLE_EQ(Leedframeenergy(1), c.first);
+      EXPECT_DOUBLE_EQ(Leedframeenergy(12), c.last);
+      EXPECT_EQ(log.find("LEED energies"), std::string::npos) << log;
+      EXPECT_EQ(leeditems()[0], false);
+    } else {
+      EXPECT_NE(log.find(said), std::string::npos) << log;
+      EXPECT_EQ(leeditems(), (std::vector<bool>{true, false, false}));
+      setenergies("60", "71");
+      EXPECT_TRUE(q->LEEDIVstack);
+    }
   }
 }
 
