@@ -952,6 +952,105 @@ TEST_F(Leedcommands, ASavedStackWhoseEnergiesAreDamagedOpensWithoutThem) {
   }
 }
 
+// The lattice clicked at two energies of stacks from 60 to 89 eV, rising
+// and falling, with patterns centred on a pixel and between pixels, the
+// low set first or the high one: energies so close that the spots'
+// distances from the centre differ by a pixel or so (72 and 78 eV to 75
+// and 75 eV on a lattice of 30 pixels at 75 eV), whose scaling would divide
+// by almost nothing, cannot scale the pattern over the stack. The set
+// clicked second is refused with a message naming why, the extraction
+// stays disabled, and a set kept before is kept. Energies far enough apart scale it: every spot to the
+// second order is predicted where it lies at every energy of the stack,
+// within its own whole pixel and a pixel for each lattice step from the
+// centre (the clicked spots are found within a pixel).
+TEST_F(Leedcommands, CalibrationEnergiesTooCloseToScaleThePatternAreRefused) {
+  struct Pair {
+    int low, high;
+    bool refused;
+  } pairs[] = {{72, 78, true},  {73, 77, true},  {74, 76, true}, {75, 75, true},
+               {65, 85, false}, {62, 88, false}, {60, 89, false}};
+  struct Scene {
+    double cx, cy;
+    bool falling;
+  } scenes[] = {{100, 100, false}, {99.8, 100.4, false}, {100.5, 100.5, false}, {100.3, 99.6, true}};
+  for (const Scene& sc : scenes) {
+    const double cx = sc.cx, cy = sc.cy;
+    Leedpattern lp = pattern();
+    lp.cx = cx, lp.cy = cy;
+    PicInfo* p = sc.falling ? Makeleedstack("Cu100", 200, 200, lp, 89, -1, 30) : Makeleedstack("Cu100", 200, 200, lp, 60, 1, 30);
+    ASSERT_TRUE(p);
+    if (sc.falling) setenergies("89", "60");
+    else setenergies("60", "89");
+    for (const Pair& c : pairs)
+      for (bool highfirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "centre " << cx << "," << cy << (sc.falling ? " falling" : "") << ", "
+                                        << c.low << " and " << c.high << " eV, " << (highfirst ? "high" : "low")
+                                        << " set first");
+        choose("LEED > Identify Spots...");
+        if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+        dialogdrive::TypeInItem(8, std::to_string(c.low).c_str());
+        dialogdrive::TypeInItem(12, std::to_string(c.high).c_str());
+        const int first = highfirst ? c.high : c.low, second = highfirst ? c.low : c.high;
+        dialogdrive::ClickItem(highfirst ? 14 : 10);
+        clicklattice(p, lp, first);
+        dialogdrive::ClickItem(highfirst ? 10 : 14);
+        clicklattice(p, lp, second);
+        if (c.refused) dialogdrive::ClickAlertItem(1);
+        const SInt32 alerts = Alertsshown;
+        dialogdrive::ClickItem(1);
+        Play();
+        Info = p;
+        if (c.refused) {
+          EXPECT_EQ(Alertsshown, alerts + 1);
+          const std::string said = alertText();
+          EXPECT_EQ(said.find("Spot A lies "), 0u) << said;
+          EXPECT_NE(said.find(" eV: too near each other to scale the pattern from 60 to 89 eV, the stack's energies. "
+                              "The spots clicked at " + std::to_string(second) +
+                              " eV are not kept: click them at energies farther apart."),
+                    std::string::npos)
+              << said;
+          EXPECT_EQ(Calibenergy[highfirst ? 3 : 2], first);
+          EXPECT_EQ(Calibenergy[highfirst ? 2 : 3], 0);
+          EXPECT_FALSE(leeditems()[2]) << "no extraction without the scaling";
+          continue;
+        }
+        EXPECT_EQ(Alertsshown, alerts);
+        ASSERT_EQ(Calibenergy[2], c.low);
+        ASSERT_EQ(Calibenergy[3], c.high);
+        EXPECT_TRUE(leeditems()[2]);
+        for (int e = 60; e <= 89; ++e)
+          for (int h = -2; h <= 2; ++h)
+            for (int k = -2; k <= 2; ++k) {
+              const double x = lp.spotx(h, k, e), y = lp.spoty(h, k, e);
+              if (std::hypot(x - cx, y - cy) > lp.screen) continue;
+              const Point q = Lvtonearestpixel(h, k, e);
+              EXPECT_LE(std::hypot(q.h - x, q.v - y), 0.75 + std::abs(h) + std::abs(k)) << h << " " << k
+                                                                                               << " at " << e;
+            }
+      }
+    // A sound calibration, then the high set clicked again too near the low
+    // one: the sound high set stays.
+    choose("LEED > Identify Spots...");
+    dialogdrive::TypeInItem(8, "65");
+    dialogdrive::TypeInItem(12, "85");
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, 65);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, 85);
+    dialogdrive::TypeInItem(12, "66");
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, 66);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(1);
+    Play();
+    EXPECT_EQ(Calibenergy[2], 65);
+    EXPECT_EQ(Calibenergy[3], 85);
+    EXPECT_NEAR(Plvat(3, 1).x, lp.spotx(1, 0, 85), 1.0);
+    Info = p;
+    EXPECT_TRUE(leeditems()[2]);
+  }
+}
+
 // Frames 0.5 eV apart, whose spots' intensities change fast with energy:
 // an extraction started with the frame of 77.5 eV shown measures for 78 eV
 // the frame of 78 eV, not the one shown, whose energy also rounds to 78.
@@ -999,7 +1098,10 @@ TEST_F(Leedscenes, TheFrameShownIsNotTakenForTheWholeEVsFrame) {
 // or its ring takes in light of a neighbouring spot is marked as not found
 // (and a spot read faint for it is written with its rows, not as one of
 // zero intensity); every row left unmarked reads its spot's true intensity;
-// spots far enough apart are not marked.
+// spots far enough apart are not marked. At 13 pixels the spot +A clicked
+// at 88 eV, 12 pixels from its neighbours, is found two pixels out, as far
+// from the centre as at 62 eV: the calibration, which could not scale the
+// pattern, is refused.
 TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
   const double spacings[] = {13, 16, 19, 22, 25, 28, 32};  // pixels at 75 eV
   int index = 0;
@@ -1024,15 +1126,23 @@ TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
     clicklattice(p, lp, 62);
     dialogdrive::ClickItem(14);
     clicklattice(p, lp, 88);
+    const bool refused = a < 14;
+    if (refused) dialogdrive::ClickAlertItem(1);
     dialogdrive::ClickItem(1);
     Play();
+    if (refused) {
+      EXPECT_NE(alertText().find("at 62 eV and 14.0 at 88 eV: too near each other"), std::string::npos) << alertText();
+      EXPECT_EQ(Calibenergy[3], 0);
+      ++index;
+      continue;
+    }
     ASSERT_EQ(Calibenergy[3], 88);
     choose("LEED > Extract I-V Curves...");
     dialogdrive::TypeInItem(9, "1");
     dialogdrive::TypeInItem(13, "60");
     dialogdrive::TypeInItem(15, "90");
     dialogdrive::ClickItem(1);
-    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    if (LEEDfolderSpec.name.empty()) AnswerNextFileDialog((root / "data").string());
     Play();
     const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
     ASSERT_EQ(data.size(), 1u);
@@ -1800,3 +1910,4 @@ TEST_F(Leedcommands, TheSpotFinderShowsTheStackWholeWhereAnotherWindowStood) {
 }
 
 }  // namespace
+
