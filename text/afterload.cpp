@@ -1,7 +1,6 @@
 #include "text/afterload.h"
 
 #include <cmath>
-
 #include <string>
 
 #include "base/messages.h"
