@@ -44,11 +44,10 @@ SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices) {
 
 namespace {
 
-// A LEED stack read from its file has the energies of its first and last
-// frames; its frames lie evenly between them. A stack saved before its
-// energies were given opens without them, as it was; energies the energy
-// command could not have given, or a file of one frame, give none either,
-// the first with a word.
+// A LEED stack read from its file with the energies of its first and last
+// frames: its frames lie evenly between them. Energies the energy command
+// could not have given, or a file of one frame, give none, the first with a
+// word. (A stack saved before its energies were given is no I-V stack.)
 void takeleedenergies(PicInfo* p) {
   const SInt32 slices = p->StackInfo ? p->StackInfo->nSlices : 0;
   auto given = [](SInt16 e) { return e >= kLeedLowestEnergy && e <= kLeedHighestEnergy; };
@@ -59,7 +58,7 @@ void takeleedenergies(PicInfo* p) {
     p->LivInts[2] = p->EnergyStep, p->LivInts[3] = 1, p->LivInts[4] = SInt16(slices);
     return;
   }
-  if (slices >= 2 && (p->StartEnergy != 0 || p->EndEnergy != 0)) {
+  if (slices >= 2) {
     const std::string energies = std::to_string(p->StartEnergy) + " and " + std::to_string(p->EndEnergy) + " eV";
     const std::string range = std::to_string(kLeedLowestEnergy) + " to " + std::to_string(kLeedHighestEnergy) + " eV";
     Showmessage(Str255("LEED energies " + energies + "\rlie outside " + range + ":\rthe stack opens without\renergies."));
