@@ -9,6 +9,7 @@
 #include "display/displayglobals.h"
 #include "display/picinfo.h"
 #include "display/pixels.h"
+#include "display/stackinfo.h"
 #include "state/settings.h"
 #include "base/messages.h"
 #include "text/textwindows.h"
@@ -39,6 +40,26 @@ void Storecalibrationset(int n) {
   Plvat(n, 0) = p;
   Calibenergy[n] = Currentenergy;
   Rootcalibe[n] = std::sqrt(std::max(Leedshownenergy(), 0.0));
+}
+
+bool Calibrationsetsscale() {
+  if (Calibenergy[2] <= 0 || Calibenergy[3] <= 0) return true;
+  if (Rootcalibe[2] == Rootcalibe[3]) return false;
+  Calcescalingcoeffs();
+  const double e2 = Rootcalibe[2] * Rootcalibe[2], e3 = Rootcalibe[3] * Rootcalibe[3];
+  const double r2 = Etor(e2), d = Etor(e3) - r2;
+  if (!(std::fabs(d) > 1e-9)) return false;
+  const PicInfo* p = Leedivinfo ? Leedivinfo : Info;
+  if (!p || !p->StackInfo) return true;
+  // The interpolation's fraction at each frame's energy (0 at the low set,
+  // 1 at the high one).
+  for (SInt32 f = 1; f <= p->StackInfo->nSlices; ++f) {
+    const double e = Leedframeenergy(SInt16(f));
+    if (e <= 0) continue;
+    const double t = (Etor(e) - r2) / d;
+    if (!(std::fabs(t - 0.5) <= kLeedFarthestReach + 0.5)) return false;
+  }
+  return true;
 }
 
 void Indexsurfacespot(int i) {

@@ -15,6 +15,17 @@ inline Str255 Leeddistortion;
 // Finds the four spots clicked (Leedclick[1..4]) and makes them set n
 // (2 low, 3 high, 1 surface) at Currentenergy.
 void Storecalibrationset(int n);
+// How far beyond the low and high sets the pattern may be scaled, in steps
+// of the change between them: the spots are found to the whole pixel, and a
+// prediction carries their error times its distance from the sets.
+constexpr double kLeedFarthestReach = 1.5;
+// Whether the low and high sets, both clicked, lie far enough apart in
+// energy to scale the pattern over every frame of the stack: at no frame
+// may the spot +A's distance from the centre lie beyond the sets' by more
+// than kLeedFarthestReach times its change between them. False for two
+// sets of one energy or of one length, whose scaling divides by nothing;
+// true while either set is missing.
+bool Calibrationsetsscale();
 // The index of surface spot i (1..4) from its click, through the low set.
 void Indexsurfacespot(int i);
 // The mean radius of the spots found; the current value when none were.

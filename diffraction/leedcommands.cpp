@@ -170,8 +170,53 @@ void storeset(PicInfo* p, int set) {
   if (set == 1) shownumerators();
 }
 
+// The state one calibration set keeps, to be given back when the set just
+// clicked is refused.
+struct Keptset {
+  Leedpoint plv[5];
+  SInt16 energy;
+  double root;
+  SInt32 radiussum, radiuscount, extentsum;
+  explicit Keptset(int n)
+      : energy(Calibenergy[n]), root(Rootcalibe[n]), radiussum(Leedradiussum), radiuscount(Leedradiuscount),
+        extentsum(Leedextentsum) {
+    for (int j = -2; j <= 2; ++j) plv[j + 2] = Plvat(n, j);
+  }
+  void giveback(int n) const {
+    for (int j = -2; j <= 2; ++j) Plvat(n, j) = plv[j + 2];
+    Calibenergy[n] = energy, Rootcalibe[n] = root;
+    Leedradiussum = radiussum, Leedradiuscount = radiuscount, Leedextentsum = extentsum;
+  }
+};
+
+std::string evtext(double e) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%g", e);
+  return t;
+}
+
 void clickset(PicInfo* p, SInt16 energy, int set) {
-  if (Selectenergy(energy) && collectspotclicks(p, set)) storeset(p, set);
+  if (!Selectenergy(energy)) return;
+  const Keptset before(set);
+  if (!collectspotclicks(p, set)) return;
+  storeset(p, set);
+  if (Calibrationsetsscale()) return;
+  // Sets too near each other to scale the pattern over the stack: the set
+  // just clicked is refused.
+  const double first = Leedframeenergy(1), last = Leedframeenergy(SInt16(p->StackInfo->nSlices));
+  char len[2][16];
+  std::snprintf(len[0], sizeof len[0], "%.1f", Plvmodulus(2, 1));
+  std::snprintf(len[1], sizeof len[1], "%.1f", Plvmodulus(3, 1));
+  const std::string said = "Spot A lies " + std::string(len[0]) + " pixels from the centre at " +
+                           evtext(Rootcalibe[2] * Rootcalibe[2]) + " eV and " + len[1] + " at " +
+                           evtext(Rootcalibe[3] * Rootcalibe[3]) + " eV: too near each other to scale the pattern " +
+                           "from " + evtext(std::min(first, last)) + " to " + evtext(std::max(first, last)) +
+                           " eV, the stack's energies. The spots clicked at " +
+                           evtext(Rootcalibe[set] * Rootcalibe[set]) +
+                           " eV are not kept: click them at energies farther apart.";
+  before.giveback(set);
+  Showmessage("  ");
+  Putmessage(Str255(said.substr(0, 255)));
 }
 
 void calibitems(const PicInfo* p) {
@@ -669,7 +714,8 @@ void Setenergyandaverage() {
   Setdialognum(8, first);
   Setdialognum(9, last);
   do {
-    enable(1, Limit(first, 10, 1000) == first && Limit(last, 10, 1000) == last);
+    enable(1, Limit(first, kLeedLowestEnergy, kLeedHighestEnergy) == first &&
+                  Limit(last, kLeedLowestEnergy, kLeedHighestEnergy) == last);
     ModalDialog(Filterproc, &Itemhit);
     if (Itemhit == 8) first = Getdialognum();
     if (Itemhit == 9) last = Getdialognum();

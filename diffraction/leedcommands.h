@@ -10,6 +10,9 @@ constexpr SInt16 kLeedEnergyDialog = 6600;
 constexpr SInt16 kLeedOneSpotDialog = 6550;
 // The kind of data of a LEED I-V stack.
 constexpr SInt32 kLeedStackKind = 26;
+// The energies a stack's first and last frames may be given, in eV.
+constexpr SInt16 kLeedLowestEnergy = 10;
+constexpr SInt16 kLeedHighestEnergy = 1000;
 
 void Openleedimages();
 void Setenergyandaverage();

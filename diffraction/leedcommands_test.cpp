@@ -35,6 +35,7 @@
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/files/files.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/menus/menus.h"
 #include "platform/menus/testing/menu_driver.h"
 #include "platform/navigation/testing/nav_driver.h"
 #include "platform/events/events.h"
@@ -43,6 +44,8 @@
 #include "platform/quickdraw/quickdraw.h"
 #include "platform/windows/windows.h"
 #include "shell/prefs.h"
+#include "shell/dispatch.h"
+#include "shell/menuitemstate.h"
 #include "shell/settings.h"
 #include "shell/specialmenus.h"
 #include "shell/testing/start.h"
@@ -728,6 +731,326 @@ TEST_F(Leedscenes, EachRowHoldsItsFramesOwnEnergyWhateverTheStep) {
   }
 }
 
+// The LEED menu's items as the menu update leaves them for the image in
+// front: Set Energy and Average, Identify Spots, Extract I-V Curves.
+std::vector<bool> leeditems() {
+  Updateallmenus();
+  std::vector<bool> on;
+  for (SInt16 item : {Menu::Leed::SetEnergyAndAverage, Menu::Leed::IdentifySpots, Menu::Leed::ExtractIVCurves})
+    on.push_back(IsMenuItemEnabled(Menuhandleof(Menu::Leed::IdentifySpots), item));
+  return on;
+}
+
+// Stacks of frames rising and falling in steps of 1, 1.5, 0.5 and 2 eV,
+// opened from a folder or stacked from frames made in the program, given
+// their energies through the menu and saved with File > Save As, then
+// calibrated and extracted, closed without saving the circles drawn and
+// opened again with File > Open: the reopened stack's LEED items are
+// enabled as before, its frames keep their energies and labels, and the
+// same clicks and extraction give rows at the same energies with the same
+// intensities. A stack from a folder saved before its energies were given
+// opens again without them, its energies to be given as before.
+TEST_F(Leedscenes, ASavedStackOpensAgainWithItsEnergies) {
+  struct Stack {
+    double step;
+    int frames;
+    bool falling, folder;
+  } stacks[] = {{1, 21, false, true}, {1.5, 21, true, true}, {0.5, 41, false, false}, {2, 11, true, false}};
+  const Leedpattern lp = pattern();
+  // Another LEED stack stands in front as each file is opened: the file's
+  // energies are its own, not those of the image in front.
+  PicInfo* other = Makeleedstack("Ag111", 64, 64, lp, 100, 10, 21);
+  ASSERT_TRUE(other);
+  setenergies("100", "300");
+  ASSERT_TRUE(other->LEEDIVstack);
+  auto open = [&](const std::string& file) {
+    SelectWindow(other->Wptr);
+    Play();
+    AnswerNextFileDialog(file);
+    choose("File > Open...");
+    Play();
+  };
+  int index = 0;
+  for (const Stack& s : stacks) {
+    const double low = 60, high = 60 + (s.frames - 1) * s.step;
+    SCOPED_TRACE(testing::Message() << s.step << " eV, " << (s.falling ? "falling" : "rising") << ", "
+                                    << (s.folder ? "from a folder" : "stacked in the program"));
+    const fs::path frames = root / ("stack" + std::to_string(index));
+    fs::create_directories(frames);
+    const double first = s.falling ? high : low, step = s.falling ? -s.step : s.step;
+    PicInfo* p = nullptr;
+    if (s.folder) {
+      ASSERT_TRUE(Saveleedframes(frames.string(), 200, 200, lp, first, step, s.frames));
+      AnswerNextFileDialog(frames.string());
+      choose("LEED > Open LEED Images...");
+      Play();
+      p = Info;
+    } else {
+      p = Makeleedstack("Cu100", 200, 200, lp, first, step, s.frames);
+    }
+    ASSERT_TRUE(p && p->StackInfo && p->StackInfo->nSlices == s.frames);
+    const std::string bare = (frames / "bare.tif").string();
+    std::vector<bool> unset;
+    if (s.folder) {
+      unset = leeditems();
+      drive::Script("menu File > Save As...\nfile " + bare + "\n");
+      Play();
+      ASSERT_TRUE(fs::exists(bare));
+    }
+    const std::string lo = std::to_string(int(low)), hi = std::to_string(int(high));
+    setenergies(s.falling ? hi.c_str() : lo.c_str(), s.falling ? lo.c_str() : hi.c_str());
+    ASSERT_TRUE(p->LEEDIVstack);
+    const std::string saved = (frames / "saved.tif").string();
+    drive::Script("menu File > Save As...\nfile " + saved + "\n");
+    Play();
+    ASSERT_TRUE(fs::exists(saved));
+    std::vector<double> energies;
+    std::vector<std::string> labels;
+    Leedivinfo = p;  // whose frames' energies are read
+    for (SInt16 f = 1; f <= s.frames; ++f) {
+      energies.push_back(Leedframeenergy(f));
+      labels.push_back(p->StackInfo->SliceRecs[f].Title.str());
+    }
+
+    // Clicked at the third frame from either end, extracted over them all.
+    const int e1 = int(low + 2 * s.step), e2 = int(high - 2 * s.step);
+    auto extract = [&](PicInfo* stack, const std::string& name) {
+      choose("LEED > Identify Spots...");
+      if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+      dialogdrive::TypeInItem(8, std::to_string(e1).c_str());
+      dialogdrive::TypeInItem(12, std::to_string(e2).c_str());
+      dialogdrive::ClickItem(10);
+      clicklattice(stack, lp, e1);
+      dialogdrive::ClickItem(14);
+      clicklattice(stack, lp, e2);
+      dialogdrive::ClickItem(1);
+      Play();
+      EXPECT_EQ(Calibenergy[2], e1);
+      EXPECT_EQ(Calibenergy[3], e2);
+      choose("LEED > Extract I-V Curves...");
+      dialogdrive::TypeInItem(9, "1");
+      dialogdrive::TypeInItem(13, lo.c_str());
+      dialogdrive::TypeInItem(15, hi.c_str());
+      dialogdrive::ClickItem(1);
+      if (LEEDfolderSpec.name.empty()) AnswerNextFileDialog((root / "data").string());
+      Play();
+      std::vector<std::string> rows;
+      const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
+      if (data.size() != 1) {
+        ADD_FAILURE() << data.size() << " data files";
+        return rows;
+      }
+      fs::rename(data[0], frames / name);
+      // Each row's spot, energy and intensity.
+      std::istringstream in(python(kReadData, (frames / name).string()));
+      for (std::string line; std::getline(in, line);) {
+        std::istringstream f(line);
+        std::string kind, h, k, e, smoothed, x, y, intensity;
+        f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity;
+        rows.push_back(kind + " " + h + " " + k + " at " + e + ": " + intensity);
+      }
+      return rows;
+    };
+    const std::vector<std::string> before = extract(p, "before");
+    ASSERT_FALSE(before.empty());
+    Info = p;
+    SelectWindow(p->Wptr);
+    const std::vector<bool> items = leeditems();
+    EXPECT_EQ(items, (std::vector<bool>{false, true, true}));
+    // Closed without keeping the tracking circles.
+    drive::Key(kVK_ANSI_W, 'w', cmdKey);
+    if (p->Changes) dialogdrive::ClickItem(3);  // Don't Save
+    Play();
+    ASSERT_FALSE(Infoexists(p));
+
+    open(saved);
+    PicInfo* q = Info;
+    ASSERT_TRUE(q && q->StackInfo);
+    ASSERT_EQ(q->StackInfo->nSlices, s.frames);
+    EXPECT_TRUE(q->LEEDIVstack);
+    EXPECT_EQ(leeditems(), items);
+    Leedivinfo = q;
+    for (SInt16 f = 1; f <= s.frames; ++f) {
+      EXPECT_DOUBLE_EQ(Leedframeenergy(f), energies[size_t(f - 1)]) << "frame " << f;
+      EXPECT_EQ(q->StackInfo->SliceRecs[f].Title.str(), labels[size_t(f - 1)]) << "frame " << f;
+    }
+    EXPECT_EQ(extract(q, "after"), before);
+
+    if (s.folder) {
+      open(bare);
+      ASSERT_TRUE(Info && Info->StackInfo && Info->StackInfo->nSlices == s.frames);
+      EXPECT_FALSE(Info->LEEDIVstack);
+      EXPECT_EQ(leeditems(), unset);
+      EXPECT_EQ(unset, (std::vector<bool>{true, false, false}));
+    }
+    ++index;
+  }
+}
+
+// A saved stack whose file holds first and last energies the energy
+// command could not have given (a damaged file) opens as a stack without
+// energies, to be given again, and the session log and the Info window say
+// why; the intact file opens with its energies.
+TEST_F(Leedcommands, ASavedStackWhoseEnergiesAreDamagedOpensWithoutThem) {
+  choose("Options > Session Log");
+  Play();
+  ASSERT_TRUE(SessionLogInfo);
+  PicInfo* p = Makeleedstack("Cu100", 32, 32, pattern(), 60, 1, 12);
+  ASSERT_TRUE(p);
+  setenergies("60", "71");
+  const fs::path saved = root / "Cu100.tif";
+  drive::Script("menu File > Save As...\nfile " + saved.string() + "\n");
+  Play();
+  std::string bytes = slurp(saved);
+  // The program's header, whose fields 507 and 509 hold the energies.
+  const size_t header = 256;
+  ASSERT_EQ(bytes.substr(header, 8), "RIVUZARE");
+  const bool big = UInt8(bytes[header + 507]) == 0 && UInt8(bytes[header + 508]) == 60;
+  ASSERT_TRUE(big || (UInt8(bytes[header + 507]) == 60 && UInt8(bytes[header + 508]) == 0));
+  auto put = [&](std::string& b, size_t at, SInt16 v) {
+    const UInt16 u = UInt16(v);
+    b[at] = char(big ? u >> 8 : u & 0xFF);
+    b[at + 1] = char(big ? u & 0xFF : u >> 8);
+  };
+  struct Case {
+    SInt16 first, last;
+    bool taken;
+  } cases[] = {{5, 71}, {60, 2000}, {-60, 71}, {0, 71}, {60, 1001}, {10, 1000, true}, {71, 60, true}};
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << " to " << c.last << " eV");
+    std::string b = bytes;
+    put(b, header + 507, c.first);
+    put(b, header + 509, c.last);
+    const fs::path file = root / ("damaged" + std::to_string(index++) + ".tif");
+    std::ofstream(file, std::ios::binary) << b;
+    const size_t logged = (**SessionLogInfo->hTE).teLength;
+    AnswerNextFileDialog(file.string());
+    choose("File > Open...");
+    Play();
+    PicInfo* q = Info;
+    ASSERT_TRUE(q && q != p && q->StackInfo && q->StackInfo->nSlices == 12);
+    const std::string log(*(**SessionLogInfo->hTE).hText + logged, (**SessionLogInfo->hTE).teLength - logged);
+    // Three lines following the load's, each indented.
+    const std::string indent(10, ' ');
+    const std::string said = indent + "LEED energies of " + file.filename().string() + "\r" + indent + "  " +
+                             std::to_string(c.first) + " and " + std::to_string(c.last) +
+                             " eV, outside 10 to 1000 eV:\r" + indent + "  the stack opens without energies";
+    EXPECT_EQ(q->LEEDIVstack, c.taken);
+    if (c.taken) {
+      Leedivinfo = q;
+      EXPECT_DOUBLE_EQ(Leedframeenergy(1), c.first);
+      EXPECT_DOUBLE_EQ(Leedframeenergy(12), c.last);
+      EXPECT_EQ(log.find("LEED energies"), std::string::npos) << log;
+      EXPECT_EQ(leeditems()[0], false);
+    } else {
+      EXPECT_NE(log.find(said), std::string::npos) << log;
+      EXPECT_EQ(leeditems(), (std::vector<bool>{true, false, false}));
+      setenergies("60", "71");
+      EXPECT_TRUE(q->LEEDIVstack);
+    }
+  }
+}
+
+// The lattice clicked at two energies of stacks from 60 to 89 eV, rising
+// and falling, with patterns centred on a pixel and between pixels, the
+// low set first or the high one: energies so close that the spots'
+// distances from the centre differ by a pixel or so (72 and 78 eV to 75
+// and 75 eV on a lattice of 30 pixels at 75 eV), whose scaling would divide
+// by almost nothing, cannot scale the pattern over the stack. The set
+// clicked second is refused with a message naming why, the extraction
+// stays disabled, and a set kept before is kept. Energies far enough apart scale it: every spot to the
+// second order is predicted where it lies at every energy of the stack,
+// within its own whole pixel and a pixel for each lattice step from the
+// centre (the clicked spots are found within a pixel).
+TEST_F(Leedcommands, CalibrationEnergiesTooCloseToScaleThePatternAreRefused) {
+  struct Pair {
+    int low, high;
+    bool refused;
+  } pairs[] = {{72, 78, true},  {73, 77, true},  {74, 76, true}, {75, 75, true},
+               {65, 85, false}, {62, 88, false}, {60, 89, false}};
+  struct Scene {
+    double cx, cy;
+    bool falling;
+  } scenes[] = {{100, 100, false}, {99.8, 100.4, false}, {100.5, 100.5, false}, {100.3, 99.6, true}};
+  for (const Scene& sc : scenes) {
+    const double cx = sc.cx, cy = sc.cy;
+    Leedpattern lp = pattern();
+    lp.cx = cx, lp.cy = cy;
+    PicInfo* p = sc.falling ? Makeleedstack("Cu100", 200, 200, lp, 89, -1, 30) : Makeleedstack("Cu100", 200, 200, lp, 60, 1, 30);
+    ASSERT_TRUE(p);
+    if (sc.falling) setenergies("89", "60");
+    else setenergies("60", "89");
+    for (const Pair& c : pairs)
+      for (bool highfirst : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "centre " << cx << "," << cy << (sc.falling ? " falling" : "") << ", "
+                                        << c.low << " and " << c.high << " eV, " << (highfirst ? "high" : "low")
+                                        << " set first");
+        choose("LEED > Identify Spots...");
+        if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+        dialogdrive::TypeInItem(8, std::to_string(c.low).c_str());
+        dialogdrive::TypeInItem(12, std::to_string(c.high).c_str());
+        const int first = highfirst ? c.high : c.low, second = highfirst ? c.low : c.high;
+        dialogdrive::ClickItem(highfirst ? 14 : 10);
+        clicklattice(p, lp, first);
+        dialogdrive::ClickItem(highfirst ? 10 : 14);
+        clicklattice(p, lp, second);
+        if (c.refused) dialogdrive::ClickAlertItem(1);
+        const SInt32 alerts = Alertsshown;
+        dialogdrive::ClickItem(1);
+        Play();
+        Info = p;
+        if (c.refused) {
+          EXPECT_EQ(Alertsshown, alerts + 1);
+          const std::string said = alertText();
+          EXPECT_EQ(said.find("Spot A lies "), 0u) << said;
+          EXPECT_NE(said.find(" eV: too near each other to scale the pattern from 60 to 89 eV, the stack's energies. "
+                              "The spots clicked at " + std::to_string(second) +
+                              " eV are not kept: click them at energies farther apart."),
+                    std::string::npos)
+              << said;
+          EXPECT_EQ(Calibenergy[highfirst ? 3 : 2], first);
+          EXPECT_EQ(Calibenergy[highfirst ? 2 : 3], 0);
+          EXPECT_FALSE(leeditems()[2]) << "no extraction without the scaling";
+          continue;
+        }
+        EXPECT_EQ(Alertsshown, alerts);
+        ASSERT_EQ(Calibenergy[2], c.low);
+        ASSERT_EQ(Calibenergy[3], c.high);
+        EXPECT_TRUE(leeditems()[2]);
+        for (int e = 60; e <= 89; ++e)
+          for (int h = -2; h <= 2; ++h)
+            for (int k = -2; k <= 2; ++k) {
+              const double x = lp.spotx(h, k, e), y = lp.spoty(h, k, e);
+              if (std::hypot(x - cx, y - cy) > lp.screen) continue;
+              const Point q = Lvtonearestpixel(h, k, e);
+              EXPECT_LE(std::hypot(q.h - x, q.v - y), 0.75 + std::abs(h) + std::abs(k)) << h << " " << k
+                                                                                               << " at " << e;
+            }
+      }
+    // A sound calibration, then the high set clicked again too near the low
+    // one: the sound high set stays.
+    choose("LEED > Identify Spots...");
+    dialogdrive::TypeInItem(8, "65");
+    dialogdrive::TypeInItem(12, "85");
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, 65);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, 85);
+    dialogdrive::TypeInItem(12, "66");
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, 66);
+    dialogdrive::ClickAlertItem(1);
+    dialogdrive::ClickItem(1);
+    Play();
+    EXPECT_EQ(Calibenergy[2], 65);
+    EXPECT_EQ(Calibenergy[3], 85);
+    EXPECT_NEAR(Plvat(3, 1).x, lp.spotx(1, 0, 85), 1.0);
+    Info = p;
+    EXPECT_TRUE(leeditems()[2]);
+  }
+}
+
 // Frames 0.5 eV apart, whose spots' intensities change fast with energy:
 // an extraction started with the frame of 77.5 eV shown measures for 78 eV
 // the frame of 78 eV, not the one shown, whose energy also rounds to 78.
@@ -775,7 +1098,10 @@ TEST_F(Leedscenes, TheFrameShownIsNotTakenForTheWholeEVsFrame) {
 // or its ring takes in light of a neighbouring spot is marked as not found
 // (and a spot read faint for it is written with its rows, not as one of
 // zero intensity); every row left unmarked reads its spot's true intensity;
-// spots far enough apart are not marked.
+// spots far enough apart are not marked. At 13 pixels the spot +A clicked
+// at 88 eV, 12 pixels from its neighbours, is found two pixels out, as far
+// from the centre as at 62 eV: the calibration, which could not scale the
+// pattern, is refused.
 TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
   const double spacings[] = {13, 16, 19, 22, 25, 28, 32};  // pixels at 75 eV
   int index = 0;
@@ -800,15 +1126,23 @@ TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
     clicklattice(p, lp, 62);
     dialogdrive::ClickItem(14);
     clicklattice(p, lp, 88);
+    const bool refused = a < 14;
+    if (refused) dialogdrive::ClickAlertItem(1);
     dialogdrive::ClickItem(1);
     Play();
+    if (refused) {
+      EXPECT_NE(alertText().find("at 62 eV and 14.0 at 88 eV: too near each other"), std::string::npos) << alertText();
+      EXPECT_EQ(Calibenergy[3], 0);
+      ++index;
+      continue;
+    }
     ASSERT_EQ(Calibenergy[3], 88);
     choose("LEED > Extract I-V Curves...");
     dialogdrive::TypeInItem(9, "1");
     dialogdrive::TypeInItem(13, "60");
     dialogdrive::TypeInItem(15, "90");
     dialogdrive::ClickItem(1);
-    if (index == 0) AnswerNextFileDialog((root / "data").string());
+    if (LEEDfolderSpec.name.empty()) AnswerNextFileDialog((root / "data").string());
     Play();
     const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
     ASSERT_EQ(data.size(), 1u);
@@ -1205,28 +1539,40 @@ TEST_F(Leedcommands, AReconstructionIsIndexedAndItsFractionalSpotsExtracted) {
   EXPECT_EQ(Extrsurf, 2);
   const std::vector<fs::path> data = named(root / "data", "LEED I-V data");
   ASSERT_EQ(data.size(), 1u);
+  // Every spot the frames show, of the substrate and the surface, faint
+  // or bright, is found at every energy where it lies, with its intensity:
+  // none is marked or filled in from its neighbours.
   std::istringstream in(python(kReadData, data[0].string()));
-  int rows = 0;
+  std::map<char, int> rows;
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream f(line);
     char kind;
-    int hs, ks, e;
-    double smoothed, x, y, intensity;
-    ASSERT_TRUE(f >> kind >> hs >> ks >> e >> smoothed >> x >> y >> intensity) << line;
-    if (kind != 'S' || !((hs == 1 && ks == 0) || (hs == 0 && ks == -1))) continue;  // two of the surface spots
+    int h, k, e;
+    std::string smoothed, x, y, intensity, mark;
+    ASSERT_TRUE(f >> kind >> h >> k >> e >> smoothed >> x >> y >> intensity) << line;
+    std::getline(f, mark);
+    // The pattern's own index: half-orders of the substrate's lattice.
+    const int gh = kind == 'B' ? 2 * h : h, gk = kind == 'B' ? 2 * k : k;
+    const std::string at = std::string(1, kind) + " " + std::to_string(h) + " " + std::to_string(k) + " at " +
+                           std::to_string(e);
+    EXPECT_EQ(mark, " ' '") << at;
+    ASSERT_NE(intensity, "-") << at;
     // A disk of radius 5 holds 96 % of the spot; its ring still carries
     // the spot's tail, some 4 % of the peak a pixel.
-    const double A = lp.peak(hs, ks, e);
+    const double A = lp.peak(gh, gk, e);
     const double expected = 2 * M_PI * lp.sigma * lp.sigma * A * (1 - std::exp(-25 / 8.0)) - 81 * A * std::exp(-25 / 8.0);
     // Spots are found to the whole pixel; the small disk loses more of a
     // spot found a pixel off.
-    EXPECT_NEAR(intensity, expected, 0.12 * expected + 30) << hs << " " << ks << " at " << e;
-    EXPECT_NEAR(x, lp.spotx(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
-    EXPECT_NEAR(y, lp.spoty(hs, ks, e), 1.5) << hs << " " << ks << " at " << e;
-    ++rows;
+    EXPECT_NEAR(std::stod(intensity), expected, 0.12 * expected + 30) << at;
+    EXPECT_NEAR(std::stod(x), lp.spotx(gh, gk, e), 1.0) << at;
+    EXPECT_NEAR(std::stod(y), lp.spoty(gh, gk, e), 1.0) << at;
+    ++rows[kind];
   }
-  EXPECT_EQ(rows, 60);
+  // The eight substrate spots and the sixteen half-order spots to the
+  // second surface order, at each of the 30 energies.
+  EXPECT_EQ(rows['B'], 8 * 30);
+  EXPECT_EQ(rows['S'], 16 * 30);
   const std::string summary = slurp(named(logs, "LEED I-V sumlog")[0]);
   EXPECT_NE(summary.find("\r   2   0    B\r"), std::string::npos) << "on the substrate spot (1, 0)";
   EXPECT_NE(summary.find("\r   1   0\r"), std::string::npos) << "a half-order spot with its curve";
@@ -1564,3 +1910,4 @@ TEST_F(Leedcommands, TheSpotFinderShowsTheStackWholeWhereAnotherWindowStood) {
 }
 
 }  // namespace
+

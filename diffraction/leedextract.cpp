@@ -9,6 +9,7 @@
 #include "base/numbers.h"
 #include "base/progress.h"
 #include "display/drawing.h"
+#include "diffraction/leedcommands.h"
 #include "diffraction/leedplots.h"
 #include "diffraction/spotfinder.h"
 #include "display/displayglobals.h"
@@ -289,9 +290,11 @@ bool Setleedenergies(PicInfo* p, SInt16 first, SInt16 last) {
   p->EnergyStep = Roundaway16(double(last - first) / (n - 1));
   p->FirstFrame = 1;
   p->LastFrame = SInt16(n);
-  // The same scale as the own TIFF file keeps it (and the menus read it).
+  // The same scale as the own TIFF file keeps it (and the menus read it);
+  // the file keeps it for a LEED stack, whatever made the stack.
   p->LivInts[0] = first, p->LivInts[1] = last, p->LivInts[2] = p->EnergyStep;
   p->LivInts[3] = 1, p->LivInts[4] = SInt16(n);
+  p->ImageClass = kLeedStackKind;
   const std::string base = Leedbasename(p->Title.str());
   Leedivqtmovie = Str255(base);
   for (int i = 1; i <= n && i <= MaxSliceRecs - 1; ++i) {

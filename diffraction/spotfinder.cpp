@@ -68,13 +68,28 @@ void Copyimagetomatrix(Point p) {
 }
 
 void Smoothspotmatrix() {
-  const int r = std::clamp<int>(Searchr, 0, kSpotHalf) - 1;
-  for (int dx = -r; dx <= r; ++dx)
-    for (int dy = -r; dy <= r; ++dy)
-      S(dx, dy) = SInt16((SInt64(M(dx, dy)) + M(dx - 1, dy) + M(dx + 1, dy) + M(dx, dy - 1) + M(dx, dy + 1)) / 5);
-  for (int dx = -r; dx <= r; ++dx)
-    for (int dy = -r; dy <= r; ++dy)
-      M(dx, dy) = SInt16((SInt64(S(dx, dy)) + S(dx - 1, dy) + S(dx + 1, dy) + S(dx, dy - 1) + S(dx, dy + 1)) / 5);
+  // The whole window is smoothed, every cell from the pass before: the
+  // search for the maximum and the profiles fitted then see one surface. A
+  // square smaller than the window searched (the search's outer ring left
+  // unsmoothed, brighter than the smoothed peak within it, and the smoothed
+  // cells' neighbours read from whatever an earlier spot left) took a spot
+  // a pixel off its search's centre for one two pixels further out and lost
+  // it in the fits of a small disk. No search, no smoothing.
+  if (Searchr < 1) return;
+  constexpr int n = 2 * kSpotHalf + 1;
+  // One pass of the five-point mean from one window into the other; the
+  // border keeps its values.
+  auto pass = [](SInt16 (*from)[n], SInt16 (*to)[n]) {
+    std::copy(&from[0][0], &from[0][0] + n * n, &to[0][0]);
+    for (int i = 1; i < n - 1; ++i) {
+      const SInt16 *a = from[i], *before = from[i - 1], *after = from[i + 1];
+      SInt16* out = to[i];
+      for (int j = 1; j < n - 1; ++j)
+        out[j] = SInt16((SInt32(a[j]) + a[j - 1] + a[j + 1] + before[j] + after[j]) / 5);
+    }
+  };
+  pass(Spotmatrix, Smoothmatrix);
+  pass(Smoothmatrix, Spotmatrix);
 }
 
 Point Findmaxmatrix(Point p) {

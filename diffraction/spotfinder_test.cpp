@@ -80,6 +80,45 @@ TEST_F(Spotfinder, CentresSizesAndIntegratesAGaussianSpot) {
   }
 }
 
+// As the extraction searches (two pixels about the prediction), with fixed
+// disks small and large: Gaussian spots faint and bright, narrow and wide,
+// lying up to 0.7 pixel off the predicted pixel either way along either
+// axis, in either half of the frame, are each accepted and centred within
+// a pixel, and measured alike whichever spot the finder measured before.
+TEST_F(Spotfinder, ASpotNearItsPredictionIsFoundWithAnyDisk) {
+  const double offsets[] = {-0.7, -0.5, -0.3, 0, 0.3, 0.5, 0.7};
+  const double widths[] = {1.5, 2, 3};
+  const double amps[] = {25, 60, 140};
+  const SInt16 disks[] = {5, 8, 15};
+  const Point centres[] = {{30, 35}, {62, 80}};  // v, h
+  SpotRadiusFixed = true;
+  for (SInt16 disk : disks)
+    for (Point c : centres)
+      for (double sigma : widths)
+        for (double amp : amps)
+          for (double dx : offsets)
+            for (double dy : {-offsets[0], 0.0, offsets[1]}) {
+              SpotRadiusFixSize = disk;
+              const double x = c.h + dx, y = c.v + dy;
+              // Another spot measured first, elsewhere in the frame.
+              spot(120 - x, 100 - y, 200 - amp, 3.5 - sigma);
+              Leedspotrec other;
+              other.predicted = Point{SInt16(100 - c.v), SInt16(120 - c.h)};
+              Findspot(other);
+              spot(x, y, amp, sigma);
+              Leedspotrec rec;
+              rec.predicted = c;
+              const std::string at = "disk " + std::to_string(disk) + ", sigma " + std::to_string(sigma) + ", peak " +
+                                     std::to_string(amp) + " at " + std::to_string(x) + "," + std::to_string(y);
+              EXPECT_TRUE(Findspot(rec)) << at;
+              EXPECT_LE(std::hypot(rec.found.h - x, rec.found.v - y), 1.0) << at;
+              const Leedspotrec first = rec;
+              Findspot(rec);
+              EXPECT_EQ(rec.found, first.found) << at;
+              EXPECT_EQ(rec.intensity, first.intensity) << at;
+            }
+}
+
 TEST_F(Spotfinder, AcceptsOnlyASpotNearThePrediction) {
   spot(60, 50, 120);
   Searchr = 10;

@@ -33,6 +33,9 @@ void Cloneinfo(const PicInfo* src, PicInfo* dst) {
   dst->Magnification = 1.0;
   dst->ScaleToFitWindow = false;
   dst->SPMstack = dst->LEEDIVstack = dst->LIVplotStack = dst->ROIstack = false;
+  // A stack's frame energies (and a plot stack's slice range) are its own.
+  dst->StartEnergy = dst->EndEnergy = dst->EnergyStep = dst->FirstFrame = dst->LastFrame = 0;
+  for (SInt16& v : dst->LivInts) v = 0;
   dst->isGradient = dst->isPreStack = dst->isKVPstack = false;
   dst->Changes = dst->FileNotNative = dst->InvertedImage = false;
   dst->Missingsamples = 0;

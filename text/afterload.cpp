@@ -1,8 +1,11 @@
 #include "text/afterload.h"
 
 #include <cmath>
+#include <string>
 
+#include "base/messages.h"
 #include "base/numbers.h"
+#include "diffraction/leedcommands.h"
 #include "display/flips.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"
@@ -17,6 +20,7 @@
 #include "state/settings.h"
 #include "text/comments.h"
 #include "text/logcontext.h"
+#include "text/sessionlog.h"
 
 void Doaftereachimageloaded(bool sourceFlips, bool levelledOnLoad) {
   PicInfo* p = Info;
@@ -38,6 +42,37 @@ SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices) {
   return Roundaway16(double(endEnergy - startEnergy) / double(slices - 1));
 }
 
+namespace {
+
+// A LEED stack read from its file with the energies of its first and last
+// frames: its frames lie evenly between them. Energies the energy command
+// could not have given, or a file of one frame, give none, the first with a
+// word. (A stack saved before its energies were given is no I-V stack.)
+void takeleedenergies(PicInfo* p) {
+  const SInt32 slices = p->StackInfo ? p->StackInfo->nSlices : 0;
+  auto given = [](SInt16 e) { return e >= kLeedLowestEnergy && e <= kLeedHighestEnergy; };
+  if (slices >= 2 && given(p->StartEnergy) && given(p->EndEnergy)) {
+    p->FirstFrame = 1;
+    p->LastFrame = SInt16(slices);
+    p->EnergyStep = Leedenergystep(p->StartEnergy, p->EndEnergy, slices);
+    p->LivInts[2] = p->EnergyStep, p->LivInts[3] = 1, p->LivInts[4] = SInt16(slices);
+    return;
+  }
+  if (slices >= 2) {
+    const std::string energies = std::to_string(p->StartEnergy) + " and " + std::to_string(p->EndEnergy) + " eV";
+    const std::string range = std::to_string(kLeedLowestEnergy) + " to " + std::to_string(kLeedHighestEnergy) + " eV";
+    Showmessage(Str255("LEED energies " + energies + "\rlie outside " + range + ":\rthe stack opens without\renergies."));
+    Sessionlog(Str255("+LEED energies of " + p->Title.str()));
+    Sessionlog(Str255("+  " + energies + ", outside " + range + ":"));
+    Sessionlog("+  the stack opens without energies");
+  }
+  p->LEEDIVstack = false;
+  p->StartEnergy = p->EndEnergy = p->EnergyStep = p->FirstFrame = p->LastFrame = 0;
+  for (SInt16& v : p->LivInts) v = 0;
+}
+
+}  // namespace
+
 void Doautoafterload(const FSSpec&) {
   PicInfo* p = Info;
   if (AutoSetPenColour) {
@@ -45,13 +80,9 @@ void Doautoafterload(const FSSpec&) {
     Setbackgroundcolor(SetPenBlack ? 0 : 255);
   }
   if (p == NoInfo) return;
-  if (p->OrvFormat == kFormatNone) p->ImageClass = 0;
-  if (p->LEEDIVstack && p->StartEnergy > 0 && p->EndEnergy > 0 && p->StackInfo) {
-    const SInt32 slices = p->StackInfo->nSlices;
-    p->FirstFrame = 1;
-    p->LastFrame = SInt16(slices);
-    p->EnergyStep = Leedenergystep(p->StartEnergy, p->EndEnergy, slices);
-  }
+  if (p->LEEDIVstack) takeleedenergies(p);
+  // A LEED stack keeps its kind, which its file's energies go with.
+  if (p->OrvFormat == kFormatNone && p->ImageClass != kLeedStackKind) p->ImageClass = 0;
 }
 
 void Doautoaftersave() {

@@ -377,9 +377,12 @@ void Parseipicheader(const UInt8* h, const FSSpec&) {
     in.ImageData = "";
     if (h[283] == 1) getstr(h, 334, in.ImageData, 15);
     if (p->ImageClass == 26) {
-      p->LEEDIVstack = true;
-      p->LivInts[0] = get16(h, 507);
-      p->LivInts[1] = get16(h, 509);
+      // A LEED stack keeps the energies of its first and last frames (none
+      // when saved before they were given); the frames between follow from
+      // the count of frames once the stack is read (Doautoafterload).
+      p->StartEnergy = p->LivInts[0] = get16(h, 507);
+      p->EndEnergy = p->LivInts[1] = get16(h, 509);
+      p->LEEDIVstack = p->StartEnergy != 0 || p->EndEnergy != 0;
     }
   }
   p->CompType = h[282] > 0 ? h[282] - 1 : 0;
