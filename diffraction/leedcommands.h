@@ -3,16 +3,12 @@
 // curves with their files and plots, and the spot finder tried on clicks.
 #pragma once
 #include "platform/types.h"
+#include "text/afterload.h"
 
 constexpr SInt16 kLeedCalibDialog = 6400;
 constexpr SInt16 kLeedExtractDialog = 6500;
 constexpr SInt16 kLeedEnergyDialog = 6600;
 constexpr SInt16 kLeedOneSpotDialog = 6550;
-// The kind of data of a LEED I-V stack.
-constexpr SInt32 kLeedStackKind = 26;
-// The energies a stack's first and last frames may be given, in eV.
-constexpr SInt16 kLeedLowestEnergy = 10;
-constexpr SInt16 kLeedHighestEnergy = 1000;
 
 void Openleedimages();
 void Setenergyandaverage();

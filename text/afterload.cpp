@@ -5,7 +5,6 @@
 
 #include "base/messages.h"
 #include "base/numbers.h"
-#include "diffraction/leedcommands.h"
 #include "display/flips.h"
 #include "display/displayglobals.h"
 #include "display/drawing.h"

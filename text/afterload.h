@@ -16,6 +16,11 @@ void Doautoafterload(const FSSpec& spec);
 // After a save command: with AutoSetFinderCom the saved image's file gets
 // its Finder comment.
 void Doautoaftersave();
+// The kind of data of a LEED I-V stack.
+constexpr SInt32 kLeedStackKind = 26;
+// The energies a stack's first and last frames may be given, in eV.
+constexpr SInt16 kLeedLowestEnergy = 10;
+constexpr SInt16 kLeedHighestEnergy = 1000;
 // The energy step of a LEED I-V stack of so many slices (0 for one slice,
 // which has no step).
 SInt16 Leedenergystep(SInt16 startEnergy, SInt16 endEnergy, SInt32 slices);
