@@ -199,10 +199,7 @@ bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*
   // An image the undo and clipboard buffers cannot hold is not analysed:
   // the user is told so, and why, at once.
   if (const Str255 lack = Bufferlack(Info); !lack.empty()) {
-    Messagestr = FileSpec.name + " cannot be analysed: " + lack + ". " +
-                 (lack.view().starts_with("there is no")
-                      ? "Close other programs or lower the Buffer size in Undo Options (Option-Undo), then restart Orvane."
-                      : "Raise the Buffer size in Undo Options (Option-Undo), then restart Orvane.");
+    Messagestr = FileSpec.name + " cannot be analysed: " + lack + ". " + Bufferadvice(lack);
     Putmessage(Messagestr);
     Closeworkimage(Info);
     Cellsingleimage = false;

@@ -118,16 +118,25 @@ Str255 Bufferlack(const PicInfo* p) {
   } buffers[] = {{Undobuf, Undobufsize, "undo buffer"}, {Clipbuf, Clipbufsize, "clipboard buffer"}};
   for (const auto& b : buffers) {
     if (!b.block) return Str255("there is no ") + b.name + " (too little memory when Orvane started)";
-    if (b.size < need) return Str255("the image (") + kilobytes(need) + ") is larger than the " + b.name + " (" + kilobytes(b.size) + ")";
+    if (b.size < need)
+      return Str255("the image (") + kilobytes(need) + ") is larger than the " + b.name + " (" + kilobytes(b.size) +
+             ")";
   }
   return "";
 }
 
+Str255 Bufferadvice(const Str255& lack) {
+  if (lack.view().starts_with("there is no"))
+    return "Close other programs or lower the Buffer size in Undo Options (Option-Undo), then restart Orvane.";
+  return "Raise the Buffer size in Undo Options (Option-Undo), then restart Orvane.";
+}
+
 bool Analyseunattended(const std::function<bool()>& analyse) {
+  const Str255 name = FileSpec.name;  // saving the map names another file
   Holdmessages();
   const bool goOn = analyse();
   const std::string said = Heldtext(Takeheldmessages());
-  if (!said.empty()) Diagnosticlog(Str255("+") + FileSpec.name + ": " + Str255(said.c_str()));
+  if (!said.empty()) Diagnosticlog(Str255("+") + name + ": " + Str255(said.c_str()));
   return goOn;
 }
 

@@ -47,6 +47,8 @@ void Showtimeremaining(SInt16 n, const Str255& title, SInt32 result);
 // buffers to hold the image: without them every step alerted and the
 // counts were those of the marks.
 Str255 Bufferlack(const PicInfo* p);
+// What the user can do about a lack, for an alert.
+Str255 Bufferadvice(const Str255& lack);
 // Runs analyse on the current image of a folder run with what its steps
 // would say in alerts held, so that the run goes on unattended: the words go
 // into the image's row (Logleftout) or, after it, into the log.

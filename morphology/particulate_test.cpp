@@ -684,12 +684,14 @@ class Lowmemory : public cellstest::Cellstest {
     for (int n = 1; n <= 3; ++n) {
       const fs::path file = dir / (std::to_string(n) + (n == large ? "-large.tif" : "-small.tif"));
       if (a.parasites) {
-        const smear::Smear s = n == large ? smear::Make({2, 2, 2, 2, 2, 2, 2}, kLargew, kLargeh)
-                                          : smear::Make(n == 1 ? std::vector<SInt32>{1, 2} : std::vector<SInt32>{3, 1}, 300, 160);
+        const std::vector<SInt32> per = n == large ? std::vector<SInt32>(7, 2) : n == 1 ? std::vector<SInt32>{1, 2}
+                                                                                        : std::vector<SInt32>{3, 1};
+        const smear::Smear s = n == large ? smear::Make(per, kLargew, kLargeh) : smear::Make(per, 300, 160);
         smear::Writergbtiff(file, s);
         if (n != large) truth[n] = double(s.parasites.size());
       } else {
-        const Stainedscene sc = n == large ? Makescene(kLargew, kLargeh, Layout::dense, 40) : Makescene(481, 361, Layout::dense, UInt32(40 + n));
+        const Stainedscene sc = n == large ? Makescene(kLargew, kLargeh, Layout::dense, 40)
+                                           : Makescene(481, 361, Layout::dense, UInt32(40 + n));
         Writescene(file, sc);
         if (n != large) truth[n] = sc.share();
       }
@@ -717,8 +719,8 @@ class Lowmemory : public cellstest::Cellstest {
   // A folder run of a over load, unattended (an alert would wait for an
   // answer the script does not give): the images in `leftout` are left out
   // for `why`, the others analysed as at full memory.
-  void folderrun(const Analysis& a, const fs::path& load, const std::map<int, double>& truth, const std::vector<int>& leftout,
-                 const std::string& why, SInt64 budget = 0) {
+  void folderrun(const Analysis& a, const fs::path& load, const std::map<int, double>& truth,
+                 const std::vector<int>& leftout, const std::string& why, SInt64 budget = 0) {
     const fs::path save = cellstest::Folder(load.filename().string() + "Out");
     drive::Script(cellstest::Folderrunscript(a.item, load, save));
     if (budget > 0) SetMemoryBudget(MemoryInUse() + budget);
@@ -736,7 +738,8 @@ class Lowmemory : public cellstest::Cellstest {
       if (a.parasites) EXPECT_EQ(Imageparacount[size_t(n)], SInt32(value)) << n;
       else EXPECT_NEAR(Imagepmpercent[size_t(n)], value, 0.02 * value) << n;
     }
-    EXPECT_NE(log.find("Images =   " + std::to_string(truth.size())), std::string::npos) << "only the images analysed\n" << log;
+    EXPECT_NE(log.find("Images =   " + std::to_string(truth.size())), std::string::npos)
+        << "only the images analysed\n" << log;
     EXPECT_EQ(log.find(Memorymessagetext().str()), std::string::npos) << "the row says it in its own words\n" << log;
   }
 
@@ -813,7 +816,8 @@ TEST_F(Lowmemory, AnImageTheUndoBufferCannotHoldIsLeftOutAndSaysSo) {
     for (const Analysis& a : kAnalyses) {
       SCOPED_TRACE(a.item);
       std::map<int, double> truth;
-      loads.push_back(folder(a, std::string("Undo") + (c.all ? "None" : "Small") + (a.parasites ? "Pca" : "Pma"), 2, truth));
+      const std::string name = std::string("Undo") + (c.all ? "None" : "Small") + (a.parasites ? "Pca" : "Pma");
+      loads.push_back(folder(a, name, 2, truth));
       if (c.all) truth.clear();
       folderrun(a, loads.back(), truth, c.all ? std::vector<int>{1, 2, 3} : std::vector<int>{2}, c.why);
     }
@@ -836,7 +840,8 @@ TEST_F(Lowmemory, AnImageWhoseWorkImagesFindNoMemoryIsLeftOutAndTheRunGoesOn) {
     for (int large : {1, 2}) {
       SCOPED_TRACE(std::string(a.item) + (large == 1 ? ", the first image" : ", the middle image"));
       std::map<int, double> truth;
-      const fs::path load = folder(a, std::string("Work") + std::to_string(large) + (a.parasites ? "Pca" : "Pma"), large, truth);
+      const std::string name = "Work" + std::to_string(large) + (a.parasites ? "Pca" : "Pma");
+      const fs::path load = folder(a, name, large, truth);
       folderrun(a, load, truth, {large}, why, budget);
       if (large == 2) middles.push_back(load);
     }
