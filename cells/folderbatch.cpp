@@ -206,6 +206,17 @@ Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks) {
   return Str255(buf);
 }
 
+std::string Heldtext(const std::vector<Str255>& said) {
+  std::string text;
+  for (const Str255& m : said) {
+    std::string t = m.str();
+    for (char& c : t)
+      if (c == '\r') c = ' ';
+    text += (text.empty() ? "" : "; ") + t;
+  }
+  return text;
+}
+
 Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(const Cellsbatchitem&)>& analyse,
                                const Cellsbatchfolderhooks& hooks) {
   Cellsbatchresult result;
@@ -242,13 +253,7 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
       if (!opened || !said.empty()) {
         const bool log = DoingBRISCA;
         DoingBRISCA = true;
-        std::string why;
-        for (const Str255& m : said) {
-          std::string t = m.str();
-          for (char& c : t)
-            if (c == '\r') c = ' ';
-          why += (why.empty() ? "" : "; ") + t;
-        }
+        const std::string why = Heldtext(said);
         std::string line = opened ? "+" : "+Could not open ";
         line += spec.name.str();
         if (opened || !why.empty()) {

@@ -5,8 +5,11 @@
 // Runcellsbatch (see docs/cells.md).
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/files/files.h"
+#include "platform/pstring.h"
 #include "platform/types.h"
 
 // Lists CellsLoadFolder (or a folder the user picks when it is empty) and
@@ -51,3 +54,6 @@ Cellsbatchresult Runcellsbatch(const Str255& title, const std::function<bool(con
                                const Cellsbatchfolderhooks& hooks = {});
 // The remaining time text of a run, "m:ss left", from the images done and the ticks they took.
 Str255 Remainingtimetext(SInt32 done, SInt32 total, UInt32 ticks);
+// The texts of alerts an unattended run held (base/heldmessages.h) as one
+// line of its log: each text on one line, parted by "; ".
+std::string Heldtext(const std::vector<Str255>& said);

@@ -5,6 +5,7 @@
 
 #include "base/filespecs.h"
 #include "base/filetypes.h"
+#include "base/messages.h"
 #include "base/strings.h"
 #include "cells/celldialogs.h"
 #include "cells/cellrun.h"
@@ -191,6 +192,15 @@ bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*
     return false;
   }
   if (!rightkind(Info)) {
+    Closeworkimage(Info);
+    Cellsingleimage = false;
+    return false;
+  }
+  // An image the undo and clipboard buffers cannot hold is not analysed:
+  // the user is told so, and why, at once.
+  if (const Str255 lack = Bufferlack(Info); !lack.empty()) {
+    Messagestr = FileSpec.name + " cannot be analysed: " + lack + ". " + Bufferadvice(lack);
+    Putmessage(Messagestr);
     Closeworkimage(Info);
     Cellsingleimage = false;
     return false;

@@ -49,7 +49,8 @@ void Markmaptitle(const Str255& mark);
 // The start of a single-image run of the cell analysis `kind` (as the
 // options dialog takes it): the options, the unsaved results offered, the
 // image opened through the Open dialog titled `prompt` and checked by
-// rightkind (which says what is wrong), and the run's counts and names for
-// it. False, with Cellsingleimage cleared and a wrong image closed, when any
+// rightkind (which says what is wrong) and against the undo buffer (the
+// user is told why it cannot hold the image), and the run's counts and
+// names for it. False, with Cellsingleimage cleared and a wrong image closed, when any
 // of them ends the run.
 bool Beginoneimagerun(SInt32 kind, SInt16 version, const Str255& prompt, bool (*rightkind)(const PicInfo*));

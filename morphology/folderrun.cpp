@@ -1,17 +1,23 @@
 #include "morphology/folderrun.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/dialogs.h"
 #include "base/filespecs.h"
 #include "base/filetypes.h"
+#include "base/heldmessages.h"
 #include "base/messages.h"
 #include "base/numbers.h"
 #include "cells/cellrun.h"
 #include "cells/folderbatch.h"
+#include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "display/selection.h"
 #include "display/stackinfo.h"
 #include "display/titles.h"
+#include "display/undo.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/save/save.h"
 #include "measure/results.h"
@@ -96,6 +102,58 @@ Str255 Remainingtext(double ticksLeft) {
   const SInt64 s = r / 60;
   if (s <= 59) return Numw(s, 2) + " s";
   return Numw(s / 60 + 1, 2) + " min";
+}
+
+namespace {
+Str255 kilobytes(SInt64 bytes) { return Long2str(SInt32(std::min<SInt64>((bytes + 1023) / 1024, 1 << 30))) + " K"; }
+}  // namespace
+
+Str255 Bufferlack(const PicInfo* p) {
+  if (!p || p == NoInfo) return "";
+  const SInt64 need = SInt64(p->ImageSize);
+  const struct {
+    Ptr block;
+    SInt32 size;
+    const char* name;
+  } buffers[] = {{Undobuf, Undobufsize, "undo buffer"}, {Clipbuf, Clipbufsize, "clipboard buffer"}};
+  for (const auto& b : buffers) {
+    if (!b.block) return Str255("there is no ") + b.name + " (too little memory when Orvane started)";
+    if (b.size < need)
+      return Str255("the image (") + kilobytes(need) + ") is larger than the " + b.name + " (" + kilobytes(b.size) +
+             ")";
+  }
+  return "";
+}
+
+Str255 Bufferadvice(const Str255& lack) {
+  if (lack.view().starts_with("there is no"))
+    return "Close other programs or lower the Buffer size in Undo Options (Option-Undo), then restart Orvane.";
+  return "Raise the Buffer size in Undo Options (Option-Undo), then restart Orvane.";
+}
+
+bool Analyseunattended(const std::function<bool()>& analyse) {
+  const Str255 name = FileSpec.name;  // saving the map names another file
+  Holdmessages();
+  const bool goOn = analyse();
+  const std::string said = Heldtext(Takeheldmessages());
+  if (!said.empty()) Diagnosticlog(Str255("+") + name + ": " + Str255(said.c_str()));
+  return goOn;
+}
+
+void Logleftout(const Str255& row, const Str255& verb, const Str255& lack, bool memoryshort) {
+  Str255 why = lack;
+  if (why.empty() && memoryshort) why = "too little memory for its work images";
+  // What a folder run's steps said in alerts (held) goes into the row; the
+  // memory message is said by the row's own words.
+  if (!Cellsingleimage) {
+    std::vector<Str255> held = Takeheldmessages();
+    Holdmessages();
+    std::erase(held, Memorymessagetext());
+    const std::string said = Heldtext(held);
+    if (!said.empty()) why = why.empty() ? Str255(said.c_str()) : why + "; " + Str255(said.c_str());
+  }
+  if (why.empty()) why = "a work image could not be made";
+  Diagnosticlog(row + verb + ": " + why);
 }
 
 bool Reportnoimages() {

@@ -40,3 +40,21 @@ void Checkimagesize();
 void Savemaps(PicInfo* map, const FSSpec& folder);
 // The count and the remaining time of the run in the Info window.
 void Showtimeremaining(SInt16 n, const Str255& title, SInt32 result);
+
+// Why image p cannot be analysed with the undo and clipboard buffers there
+// are (empty when it can). The analyses work on their images in place and
+// take the particle analysis's marks back through undo, which needs both
+// buffers to hold the image: without them every step alerted and the
+// counts were those of the marks.
+Str255 Bufferlack(const PicInfo* p);
+// What the user can do about a lack, for an alert.
+Str255 Bufferadvice(const Str255& lack);
+// Runs analyse on the current image of a folder run with what its steps
+// would say in alerts held, so that the run goes on unattended: the words go
+// into the image's row (Logleftout) or, after it, into the log.
+bool Analyseunattended(const std::function<bool()>& analyse);
+// The log row of an image left out of the run: row (its number columns),
+// verb ("not counted"), ": " and why. Why is lack (Bufferlack) or, when a
+// work image could not be made, that memory ran short (memoryshort) or what
+// the steps said.
+void Logleftout(const Str255& row, const Str255& verb, const Str255& lack, bool memoryshort);

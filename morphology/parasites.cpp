@@ -515,18 +515,6 @@ void finishimage(SInt16 n, bool colour) {
   Refreshsessionlog();
 }
 
-// Why the count of image p cannot be made in the memory there is (empty
-// when it can). Every step works on an image in place and takes the marks of
-// the particle analysis back through undo: with no undo buffer that holds
-// the image, the counts were those of the marks, a row of zeros.
-Str255 memorylack(const PicInfo* p) {
-  if (!p || p == NoInfo) return "";
-  const SInt64 need = SInt64(p->ImageSize);
-  if (Undobuf && Undobufsize >= need) return "";
-  auto kb = [](SInt64 bytes) { return Long2str(SInt32(std::min<SInt64>((bytes + 1023) / 1024, 1 << 30))) + " K"; };
-  return Str255("the image (") + kb(need) + ") is larger than the undo buffer (" + kb(Undobuf ? Undobufsize : 0) + ")";
-}
-
 bool rightkind(const PicInfo* p) {
   const bool stack = p->StackInfo && p->StackInfo->nSlices >= 3;
   if (CellsGreyscale && p->StackInfo) {
@@ -581,19 +569,15 @@ bool Countparasiteimage(SInt16 n) {
   Cinfo = Pinfo = nullptr;
   Inforgb = Info;
   const SInt32 failures = Memoryfailures;
-  const Str255 lack = memorylack(Info);
+  const Str255 lack = Bufferlack(Info);
   if (!lack.empty()) Clearimageentries(n);
   const bool ok = lack.empty() && (colour ? countcolour(n) : countgrey(n));
   ORVwindow = true;
   if (!ok || (!Cellsingleimage && Abortbrisca())) {
     // The image's entries stay absent; its work windows go. An image given
-    // up for want of memory says so where its result row would be.
+    // up (not stopped by the user) says so where its result row would be.
     Imagestatus[size_t(n)] = Imagestate::Absent;
-    if (!lack.empty()) {
-      Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\tnot counted: " + lack);
-    } else if (Memoryfailures != failures) {
-      Diagnosticlog(Str255("+\t") + Numw(n, 3) + "\tnot counted: too little memory for its work images");
-    }
+    if (!Abortanalysis) Logleftout(Str255("+\t") + Numw(n, 3) + "\t", "not counted", lack, Memoryfailures != failures);
     if (!Cellsingleimage) {
       Closeworkimage(Mapinfo);
       Closeworkimage(Cinfo);
@@ -637,7 +621,7 @@ void Parasitecount() {
       return false;
     }
     Checkimagesize();
-    return Countparasiteimage(item.image) || !Abortanalysis;
+    return Analyseunattended([&] { return Countparasiteimage(item.image); }) || !Abortanalysis;
   };
   Runfolders(kind);
 }

@@ -543,10 +543,18 @@ void finishimage(SInt16 n) {
 }
 
 bool processimage(SInt16 n) {
-  const bool ok = analyseimage(n);
+  // Every step works on an image in place and takes its marks back through
+  // undo: an image the buffers cannot hold is not analysed.
+  Inforgb = Info;
+  Cinfo = Ninfo = Pinfo = Mapinfo = nullptr;
+  const SInt32 failures = Memoryfailures;
+  const Str255 lack = Bufferlack(Info);
+  if (!lack.empty()) Clearimageentries(n);
+  const bool ok = lack.empty() && analyseimage(n);
   ORVwindow = true;
   if (!ok || (!Cellsingleimage && Abortbrisca())) {
     Imagestatus[size_t(n)] = Imagestate::Absent;
+    if (!Abortanalysis) Logleftout(Str255("+") + Numw(n, 3) + " ", "not analysed", lack, Memoryfailures != failures);
     for (PicInfo* p : {Mapinfo, Cinfo, Ninfo, Pinfo, Inforgb}) Closeworkimage(p);
     Mapinfo = nullptr;
     return false;
@@ -699,7 +707,7 @@ void Particmatteranalysis() {
       return false;
     }
     Checkimagesize();
-    return processimage(item.image) || !Abortanalysis;
+    return Analyseunattended([&] { return processimage(item.image); }) || !Abortanalysis;
   };
   Runfolders(kind);
 }

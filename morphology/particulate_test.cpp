@@ -10,20 +10,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
 #include "cells/cellrun.h"
 #include "cells/testing/cellstest.h"
+#include "display/displayglobals.h"
 #include "display/picinfo.h"
+#include "display/selection.h"
+#include "display/testing/images.h"
 #include "fileio/testing/tiffgen.h"
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/particulate.h"
 #include "morphology/testing/morphimages.h"
+#include "morphology/testing/smear.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/frontend/testing/driver.h"
+#include "platform/memory/memory.h"
 #include "shell/settings.h"
+#include "shell/testing/headlessrun.h"
 #include "shell/testing/start.h"
 #include "state/settings.h"
 
@@ -634,3 +644,213 @@ TEST_F(Particulate, PreprocessedGreyImagesAreMeasuredByTheirHistograms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both analyses on a machine short of memory, from the Brisca menu: an
+// image the undo buffer cannot hold (none made at start-up, or one too
+// small, as Edit > Undo Options sets it), or one whose work images find no
+// memory (the memory budget), is left out of the run and its row says so
+// and why. A folder run goes on without an alert, its other images are
+// analysed as ever, and the statistics hold them alone; a single run says
+// why in one alert. The particulate analysis alerted for every work image
+// and waited, then logged a row of zeros (or nothing); both alerted once for
+// every image whose work images found no memory.
+struct Analysis {
+  const char* item;     // as the Brisca menu shows it
+  const char* single;   // as it shows it with Shift held
+  const char* leftout;  // what the row of an image left out says
+  bool parasites;
+};
+const Analysis kAnalyses[] = {{"Parasite Counting Analysis...", "PCA For Single Image...", "not counted", true},
+                              {"Particulate Matter Analysis...", "PMA For Single Image...", "not analysed", false}};
+// More than 1 MB a slice.
+constexpr SInt32 kLargew = 1100, kLargeh = 1000;
+const SInt64 kLargeslice = SInt64(kLargew) * kLargeh;
+
+class Lowmemory : public cellstest::Cellstest {
+ protected:
+  void TearDown() override {
+    SetMemoryBudget(0);
+    Cellstest::TearDown();
+  }
+
+  // A folder of three images for analysis a, the large one at `large` (1
+  // to 3, as the run numbers them), the others small: each small one's
+  // truth (its parasites, or its particle share) by number.
+  fs::path folder(const Analysis& a, const std::string& name, int large, std::map<int, double>& truth) {
+    const fs::path dir = cellstest::Folder(name);
+    truth.clear();
+    for (int n = 1; n <= 3; ++n) {
+      const fs::path file = dir / (std::to_string(n) + (n == large ? "-large.tif" : "-small.tif"));
+      if (a.parasites) {
+        const std::vector<SInt32> per = n == large ? std::vector<SInt32>(7, 2) : n == 1 ? std::vector<SInt32>{1, 2}
+                                                                                        : std::vector<SInt32>{3, 1};
+        const smear::Smear s = n == large ? smear::Make(per, kLargew, kLargeh) : smear::Make(per, 300, 160);
+        smear::Writergbtiff(file, s);
+        if (n != large) truth[n] = double(s.parasites.size());
+      } else {
+        const Stainedscene sc = n == large ? Makescene(kLargew, kLargeh, Layout::dense, 40)
+                                           : Makescene(481, 361, Layout::dense, UInt32(40 + n));
+        Writescene(file, sc);
+        if (n != large) truth[n] = sc.share();
+      }
+    }
+    return dir;
+  }
+
+  // The final log of the run just ended (then removed, so that the next
+  // run's is the only one there).
+  static std::string finallog(const fs::path& save) {
+    std::string text;
+    for (const auto& e : fs::directory_iterator(save))
+      if (e.path().filename().string().rfind("Log-", 0) == 0) {
+        text += Slurp(e.path());
+        fs::remove(e.path());
+      }
+    return text;
+  }
+
+  // The row of image n left out, as the log holds it.
+  static std::string row(const Analysis& a, int n, const std::string& why) {
+    return (a.parasites ? "\t  " + std::to_string(n) + "\t" : "  " + std::to_string(n) + " ") + a.leftout + ": " + why;
+  }
+
+  // A folder run of a over load, unattended (an alert would wait for an
+  // answer the script does not give): the images in `leftout` are left out
+  // for `why`, the others analysed as at full memory.
+  void folderrun(const Analysis& a, const fs::path& load, const std::map<int, double>& truth,
+                 const std::vector<int>& leftout, const std::string& why, SInt64 budget = 0) {
+    const fs::path save = cellstest::Folder(load.filename().string() + "Out");
+    drive::Script(cellstest::Folderrunscript(a.item, load, save));
+    if (budget > 0) SetMemoryBudget(MemoryInUse() + budget);
+    Play();
+    SetMemoryBudget(0);
+    EXPECT_FALSE(DoingBRISCA || DoingPCA);
+    EXPECT_EQ(Npics, 0);
+    const std::string log = finallog(save);
+    for (int n : leftout) {
+      EXPECT_EQ(Imagestatus[size_t(n)], Imagestate::Absent) << n;
+      EXPECT_NE(log.find(row(a, n, why)), std::string::npos) << "the row of image " << n << " says why\n" << log;
+    }
+    for (const auto& [n, value] : truth) {
+      EXPECT_EQ(Imagestatus[size_t(n)], Imagestate::Accepted) << n;
+      if (a.parasites) EXPECT_EQ(Imageparacount[size_t(n)], SInt32(value)) << n;
+      else EXPECT_NEAR(Imagepmpercent[size_t(n)], value, 0.02 * value) << n;
+    }
+    EXPECT_NE(log.find("Images =   " + std::to_string(truth.size())), std::string::npos)
+        << "only the images analysed\n" << log;
+    EXPECT_EQ(log.find(Memorymessagetext().str()), std::string::npos) << "the row says it in its own words\n" << log;
+  }
+
+  // A single run of a on image: one alert, whose text is `said`; with `why`
+  // the run went on and the image's row says why it was left out, without
+  // the run did not start.
+  void singlerun(const Analysis& a, const fs::path& image, const std::string& said, const std::string& why = "",
+                 SInt64 budget = 0) {
+    const fs::path save = cellstest::Folder(image.parent_path().filename().string() + "One");
+    // The run lets its log redraw, which takes a look for input: the alert
+    // is answered once it is up (the waits before it pass meanwhile).
+    std::string waits;
+    if (!why.empty())
+      for (int k = 0; k < 20; ++k) waits += "wait 1\n";
+    drive::Script(std::string("menu shift Brisca > ") + a.single + "\ndialog click 37\nfile " + save.string() +
+                  "\ndialog click 1\nfile " + image.string() + "\n" + waits + "alert click 1\n");
+    if (budget > 0) SetMemoryBudget(MemoryInUse() + budget);
+    Play();
+    SetMemoryBudget(0);
+    EXPECT_FALSE(DoingBRISCA || DoingPCA || Cellsingleimage);
+    EXPECT_EQ(GetParamText(0).str(), said);
+    const std::string log = finallog(save);
+    if (why.empty()) {
+      EXPECT_EQ(Npics, 0) << "the image is closed";
+      EXPECT_EQ(log, "") << "no run";
+    } else {
+      EXPECT_NE(log.find(row(a, 1, why)), std::string::npos) << log;
+    }
+    Closeallimagesquietly();
+  }
+};
+
+TEST_F(Lowmemory, AnImageTheUndoBufferCannotHoldIsLeftOutAndSaysSo) {
+  savesettings = true;  // the next tests start with the built-in buffer again
+  struct Case {
+    const char* name;
+    std::function<void()> start;
+    std::string why, advice;
+    bool all;  // every image is left out, small or large
+  };
+  const Case cases[] = {
+      {"no undo buffer",
+       [] {
+         // Start-up finds too little memory for the undo buffer (16 MB).
+         Stopprogram();
+         SetMemoryBudget(MemoryInUse() + (12 << 20));
+         cellstest::Startwithcellsmenu();
+         SetMemoryBudget(0);
+         EXPECT_EQ(Undobuf, nullptr);
+       },
+       "there is no undo buffer (too little memory when Orvane started)",
+       "Close other programs or lower the Buffer size in Undo Options (Option-Undo), then restart Orvane.", true},
+      {"an undo buffer of 1 MB",
+       [] {
+         Stopprogram();
+         cellstest::Startwithcellsmenu();
+         drive::Script("menu option Edit > Undo Options...\n"
+                       "dialog type 7 1\n"
+                       "dialog click 1\n"
+                       "alert click 1\n"
+                       "menu File > Record Preferences\n");
+         Play();
+         Stopprogram();
+         cellstest::Startwithcellsmenu();
+         EXPECT_EQ(Undobufsize, 1 << 20);
+       },
+       "the image (1075 K) is larger than the undo buffer (1024 K)",
+       "Raise the Buffer size in Undo Options (Option-Undo), then restart Orvane.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.start();
+    std::vector<fs::path> loads;
+    for (const Analysis& a : kAnalyses) {
+      SCOPED_TRACE(a.item);
+      std::map<int, double> truth;
+      const std::string name = std::string("Undo") + (c.all ? "None" : "Small") + (a.parasites ? "Pca" : "Pma");
+      loads.push_back(folder(a, name, 2, truth));
+      if (c.all) truth.clear();
+      folderrun(a, loads.back(), truth, c.all ? std::vector<int>{1, 2, 3} : std::vector<int>{2}, c.why);
+    }
+    // The single runs last: the menu's items read as Shift left them.
+    for (size_t k = 0; k < loads.size(); ++k) {
+      const Analysis& a = kAnalyses[k];
+      SCOPED_TRACE(std::string("one image, ") + a.item);
+      singlerun(a, loads[k] / "2-large.tif", "2-large.tif cannot be analysed: " + c.why + ". " + c.advice);
+    }
+  }
+}
+
+TEST_F(Lowmemory, AnImageWhoseWorkImagesFindNoMemoryIsLeftOutAndTheRunGoesOn) {
+  // Room to open the large image (three slices) with the reserve every
+  // block leaves (500,000 bytes), none for its first full-size work image.
+  const SInt64 budget = 3 * kLargeslice + (1 << 20);
+  const std::string why = "too little memory for its work images";
+  std::vector<fs::path> middles;
+  for (const Analysis& a : kAnalyses)
+    for (int large : {1, 2}) {
+      SCOPED_TRACE(std::string(a.item) + (large == 1 ? ", the first image" : ", the middle image"));
+      std::map<int, double> truth;
+      const std::string name = "Work" + std::to_string(large) + (a.parasites ? "Pca" : "Pma");
+      const fs::path load = folder(a, name, large, truth);
+      folderrun(a, load, truth, {large}, why, budget);
+      if (large == 2) middles.push_back(load);
+    }
+  // One image: the memory alert, once (the single runs last, as above).
+  for (size_t k = 0; k < middles.size(); ++k) {
+    SCOPED_TRACE(std::string("one image, ") + kAnalyses[k].item);
+    singlerun(kAnalyses[k], middles[k] / "2-large.tif", Memorymessagetext().str(), why, budget);
+  }
+}
+
+}  // namespace
+
