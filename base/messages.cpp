@@ -55,12 +55,15 @@ Str255 sizeText(SInt32 bytes) {
 
 void Holdmessages() { gHolding = true; }
 
-void Showheldmessages() {
+void Showheldmessages(const Str255& leaveout) {
   gHolding = false;
   std::vector<std::pair<SInt16, Str255>> held;
   held.swap(gHeld);
-  for (const auto& [id, text] : held) showAlert(id, text);
+  for (const auto& [id, text] : held)
+    if (leaveout.empty() || text != leaveout) showAlert(id, text);
 }
+
+size_t Numheldmessages() { return gHeld.size(); }
 
 std::vector<Str255> Takeheldmessages() {
   gHolding = false;

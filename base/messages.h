@@ -40,7 +40,9 @@ constexpr SInt16 kCancelAlert = 800;
 // Start-up holds the messages given before its menu bar is drawn (a first
 // run's note on the preferences) and shows them, in order, once it is.
 void Holdmessages();
-void Showheldmessages();
+// Ends holding and shows the held messages in order, but for those whose
+// text is leaveout (a run that says it in its own words).
+void Showheldmessages(const Str255& leaveout = Str255());
 void Putmessage(const Str255& text);
 void Puterror(const Str255& text);
 // Skipped while a macro, browse, batch or stack run goes on with SuppressWarnings set,
@@ -63,8 +65,9 @@ void Putmemoryalert();
 void Putmemorymessage();
 // Its text.
 Str255 Memorymessagetext();
-// Every memory failure Putmemoryalert reported, shown or not: an open that
-// ran out of memory says so, never that its file is damaged.
+// Every memory failure reported, shown or not (Putmemoryalert, a slice
+// Addslice could not add, a movie frame): an open that ran out of memory
+// says so, never that its file is damaged.
 inline SInt32 Memoryfailures = 0;
 // The caution that the active image is larger than the undo buffer.
 void Putwarning();

@@ -143,7 +143,7 @@ void Resettocolourblind(SInt32 n) {
   if (n >= 1 && n <= 3) Resettosliceblind(n);
 }
 
-bool Addslice(bool clear) {
+bool Addslice(bool clear, bool quiet) {
   PicInfo* p = Info;
   if (!isStack(p)) return false;
   StackInfo* s = p->StackInfo;
@@ -152,8 +152,11 @@ bool Addslice(bool clear) {
   if (hadRoi) Killroi();
   Handle h = Getbighandle(p->ImageSize);
   if (!h) {
-    Putmessage("Not enough memory available to add a slice to this stack.");
-    Abortmacro();
+    if (!quiet) {
+      ++Memoryfailures;
+      Putmessage("Not enough memory available to add a slice to this stack.");
+      Abortmacro();
+    }
     if (hadRoi) Restoreroi();
     return false;
   }

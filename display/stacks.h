@@ -22,7 +22,12 @@ inline Str11 Plotyunits;
 inline void (*Closestackedwindowproc)(WindowPtr w) = nullptr;
 
 bool Makestackfromwindow();
-bool Addslice(bool clear);
+// Adds a slice after the current one (erased when clear) and makes it
+// current. False when the stack is full, or when memory is short: then
+// "Not enough memory available to add a slice to this stack." (counted in
+// Memoryfailures), or nothing when quiet, for a caller that says it in its
+// own words once its window is gone (an open that reads a file's slices).
+bool Addslice(bool clear, bool quiet = false);
 void Setslicerec(PicInfo* source, PicInfo* owner, SInt32 n);
 void Getslicerec(PicInfo* dest, const PicInfo* owner, SInt32 n);
 void Getsliceparams();

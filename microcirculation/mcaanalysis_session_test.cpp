@@ -19,6 +19,7 @@
 #include "microcirculation/mcadrivers.h"
 #include "base/prompts.h"
 #include "process/axes.h"
+#include "microcirculation/mcareports.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcasteps.h"
 #include "microcirculation/testing/mcatest.h"
@@ -36,6 +37,8 @@
 #include "display/testing/images.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/testing/dialog_driver.h"
+#include "platform/frontend/script.h"
+#include "platform/windows/windows.h"
 #include "platform/memory/memory.h"
 #include "text/textwindows.h"
 
@@ -278,7 +281,7 @@ TEST_F(Mcaanalysis, AVideoThatRunsShortOfMemorySaysSoInItsLogAndRows) {
     const SInt32 failures = Memoryfailures;
     run(left);
     const std::string log = mcatest::Filetext(dir, "MCA-2");
-    if (log.find("Could not open site.tif") != std::string::npos) continue;  // the open's own shortage
+    if (log.find("Not enough memory to open site.tif: skipped.") != std::string::npos) continue;  // the open's own shortage
     const std::vector<std::string> row = mcatest::Reportrow(dir, "site.tif");
     ASSERT_GE(row.size(), 10u) << log;
     const bool short_ = Memoryfailures > failures;
@@ -311,6 +314,221 @@ TEST_F(Mcaanalysis, AVideoThatRunsShortOfMemorySaysSoInItsLogAndRows) {
   Play();
   EXPECT_EQ(Numvessels, 2);
   EXPECT_NE(mcatest::Filetext(dir, "MCA-2"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the alerts the next command shows with OK, noting the message of
+// each (the last of its texts).
+std::vector<std::string> gAlerts;
+void Notealerts(int n) {
+  RegisterScriptVerb("mcaalert", [](const ScriptVerbCall&) {
+    DialogPtr d = GetDialogFromWindow(FrontWindow());
+    std::string text;
+    for (SInt16 i = 2; d && i <= CountDITL(d); ++i) {
+      Str255 t;
+      GetDrawnItemText(d, i, t);
+      if (!t.empty()) text = t.str();
+    }
+    if (text.empty()) return std::string();  // no alert up (the program waits for the next command)
+    gAlerts.push_back(text);
+    dialogdrive::ClickAlertItem(1);
+    return std::string();
+  });
+  for (int i = 0; i < n; ++i) {
+    ScriptAction a;
+    a.kind = ScriptAction::Verb;
+    a.verb = "mcaalert";
+    drive::Headless().queue(a);
+  }
+}
+
+struct Budget {
+  explicit Budget(SInt64 left) { SetMemoryBudget(MemoryInUse() + left); }
+  ~Budget() { SetMemoryBudget(0); }
+};
+
+const std::string kOpenmemory =
+    "There is not enough free memory to open this image. Try closing some windows or allocating more memory to Orvane.";
+
+// A video, an own TIFF stack or a movie, whose frames memory cannot all
+// hold, opened with File > Open, for one video (Shift) and in a folder run:
+// memory short at the first frame (the window), a middle one, the last, and
+// with room for every frame. Each says memory ran short: never that the file
+// is damaged, nor that the video has too few frames; and no frames are left
+// as a window to be taken for the video, nor analysed as if they were all
+// of it. A movie opened from the File menu keeps the frames read, as a
+// movie does, with its own memory message.
+TEST_F(Mcaanalysis, AVideoMemoryCannotHoldWholeSaysSoAndIsNotAnalysed) {
+  const fs::path dir = cellstest::Folder("openshort");
+  const auto frame = [](SInt32 f, SInt32 x, SInt32 y) { return mcatest::Tissue(x + 2 * f, y); };
+  fs::create_directories(dir / "tif");
+  fs::create_directories(dir / "avi");
+  mcatest::Makestack(100, 256, 256, "video", frame);
+  mcatest::Saveprepared(dir / "tif" / "site.tif");
+  ASSERT_TRUE(mcatest::Writemovie(dir / "avi" / "site.avi", 100, 256, 256, frame)) << "ffmpeg";
+  const SInt64 slice = 256 * 256, reserve = 500000;
+  const std::string moviememory = "Not enough memory to open all images in MooV file.";
+  for (const char* kind : {"tif", "avi"}) {
+    const fs::path video = dir / kind / (std::string("site.") + kind);
+    const bool movie = std::string(kind) == "avi";
+    // What the whole video holds besides its frames.
+    Closeallimagesquietly();
+    const SInt64 before = MemoryInUse();
+    drive::Script("menu File > Open...\nfile " + video.string() + "\n");
+    Play();
+    ASSERT_TRUE(Info != NoInfo && Info->StackInfo && Info->StackInfo->nSlices == 100) << kind;
+    const SInt64 overhead = MemoryInUse() - before - 100 * slice;
+    // Frames that fit in the memory left: 0, the window's own frame cannot be had.
+    for (const SInt32 fit : {0, 1, 50, 99, 101}) {
+      for (const std::string how : {"File > Open", "single", "batch"}) {
+        if (fit > 100 && how != "File > Open") continue;  // the analysis's own shortage is another test's
+        SCOPED_TRACE(std::string(kind) + ", " + how + ", " + std::to_string(fit) + " frames fit");
+        Closeallimagesquietly();
+        while (Ntextwindows > 0) {
+          const SInt16 n = Ntextwindows;
+          if (Textinforec* t = Textinfoof(Textwindow[n])) t->Changed = false;
+          Closetextwindow(Textwindow[n]);
+          if (Ntextwindows == n) break;
+        }
+        for (const auto& e : fs::directory_iterator(dir / kind))
+          if (e.path() != video) fs::remove_all(e.path());
+        gAlerts.clear();
+        const SInt32 shown = Alertsshown;
+        {
+          const Budget b(overhead + fit * slice + reserve - slice / 2 + (how == "File > Open" ? 0 : 8192));
+          if (how == "File > Open") drive::Script("menu File > Open...\nfile " + video.string() + "\n");
+          else if (how == "single") drive::Script("menu shift Brisca > MCA For Single Video...\nfile " + video.string() + "\n");
+          else drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + (dir / kind).string() + "\n");
+          Notealerts(4);
+          Play();
+        }
+        drive::Headless().clear();
+        const std::string log = how == "batch" ? mcatest::Filetext(dir / kind, "MCA-2") : "";
+        if (fit > 100) {
+          EXPECT_TRUE(gAlerts.empty()) << gAlerts[0];
+          ASSERT_EQ(Npics, 1);
+          EXPECT_EQ(Info->StackInfo->nSlices, 100);
+          continue;
+        }
+        // The frames a movie read stay open from the File menu only.
+        const bool kept = movie && how == "File > Open" && Npics == 1;
+        const std::string said = kept ? moviememory : kOpenmemory;
+        if (how == "batch") {
+          EXPECT_EQ(Alertsshown, shown) << "a folder run shows no alert";
+          EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+          EXPECT_EQ(log.find("Not enough frames"), std::string::npos) << log;
+          EXPECT_NE(log.find("Not enough memory to open site." + std::string(kind) + ": skipped."), std::string::npos) << log;
+          const bool toldmemory = log.find(kOpenmemory) != std::string::npos, toldmovie = log.find(moviememory) != std::string::npos;
+          EXPECT_TRUE(toldmemory != toldmovie) << log;
+          EXPECT_TRUE(mcatest::Reportrow(dir / kind, "site").empty()) << "the video was not analysed";
+        } else if (kept) {
+          ASSERT_EQ(gAlerts, std::vector<std::string>{moviememory});
+          EXPECT_GE(Info->StackInfo->nSlices, fit - 1);
+          EXPECT_LE(Info->StackInfo->nSlices, fit);
+        } else if (movie && fit > 1) {
+          // The window itself may not fit beside the frame the reader holds.
+          ASSERT_EQ(gAlerts.size(), 1u);
+          EXPECT_TRUE(gAlerts[0] == kOpenmemory || gAlerts[0] == moviememory) << gAlerts[0];
+        } else {
+          EXPECT_EQ(gAlerts, std::vector<std::string>{said});
+        }
+        if (!kept) EXPECT_EQ(Npics, 0) << "no part of the video stays open";
+      }
+    }
+  }
+}
+
+// One video (Shift) whose analysis runs short of memory, over budgets from
+// just more than its open takes to enough for the whole analysis: the user
+// is told once, in words that name the analysis of the video and what it
+// could not make, never that an image could not be opened; a run with
+// memory enough shows no memory alert.
+TEST_F(Mcaanalysis, ASingleVideoShortOfMemoryInItsStepsSaysWhatCouldNotBeDone) {
+  const fs::path dir = cellstest::Folder("singleshort");
+  saveVideo(dir / "site.tif", {80, 5, 1.2}, {170, 4, 2.0}, 11);
+  const SInt64 video = SInt64(fs::file_size(dir / "site.tif"));
+  const std::string notanalysed = "There is not enough free memory for the microcirculation analysis of \"site.tif\": ";
+  const std::string unfinished = "There is not enough free memory to finish the microcirculation analysis of \"site.tif\": ";
+  int leftout = 0, complete = 0;
+  for (SInt64 left = video; left <= video + (SInt64(1536) << 10); left += SInt64(128) << 10) {
+    SCOPED_TRACE(std::to_string((left - video) >> 10) + " KB beyond the video's file");
+    Closeallimagesquietly();
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename() != "site.tif") fs::remove_all(e.path());
+    gAlerts.clear();
+    const SInt32 failures = Memoryfailures;
+    {
+      const Budget b(left);
+      drive::Script("menu shift Brisca > MCA For Single Video...\nfile " + (dir / "site.tif").string() + "\n");
+      Notealerts(8);
+      Play();
+    }
+    drive::Headless().clear();
+    const std::string log = mcatest::Filetext(dir, "MCA-2");
+    if (log.find("Not enough memory to open site.tif") != std::string::npos) continue;  // the open's own shortage
+    std::vector<std::string> memory;
+    for (const std::string& a : gAlerts)
+      if (a.find("memory") != std::string::npos) memory.push_back(a);
+    if (Memoryfailures == failures) {
+      ++complete;
+      EXPECT_TRUE(memory.empty()) << memory[0];
+      EXPECT_EQ(Numvessels, 2);
+      continue;
+    }
+    ASSERT_EQ(memory.size(), 1u) << "one memory alert, whatever the steps could not make";
+    const std::string& a = memory[0];
+    const bool found = a.rfind(unfinished, 0) == 0;
+    EXPECT_TRUE(found || a.rfind(notanalysed, 0) == 0) << a;
+    EXPECT_NE(a.find(" could not be made"), std::string::npos) << a;
+    EXPECT_NE(a.find("Try closing some windows or allocating more memory to Orvane."), std::string::npos) << a;
+    // The log beside the video says the same, and no report row is spoken of.
+    EXPECT_NE(log.find("Not enough memory: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("report rows"), std::string::npos) << log;
+    leftout += !found;
+  }
+  EXPECT_GT(leftout, 0) << "some budget left the steps short";
+  EXPECT_GT(complete, 0) << "and some was enough";
+}
+
+// A finished folder run's reports stay open with the rows of its videos; a
+// single video analysed afterwards adds no row to them (the reports and the
+// files saved from them are the folder's), and shows no header of the
+// folder run in the Info window.
+TEST_F(Mcaanalysis, ASingleVideoAfterAFolderRunLeavesTheFolderReportsAlone) {
+  const fs::path dir = cellstest::Folder("afterbatch");
+  fs::create_directories(dir / "folder");
+  fs::create_directories(dir / "one");
+  saveVideo(dir / "folder" / "site.tif", {80, 5, 1.2}, {170, 4, 2.0}, 11);
+  saveVideo(dir / "one" / "other.tif", {90, 5, 1.5}, {180, 4, 2.5}, 41);
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + (dir / "folder").string() + "\n");
+  Play();
+  const auto windowtext = [](WindowPtr w) {
+    Textinforec* t = nullptr;
+    for (SInt16 i = 1; i <= Ntextwindows; ++i)
+      if (Textwindow[i] == w) t = Textinfoof(w);
+    return t && t->hTE ? std::string(*(**t->hTE).hText, size_t((**t->hTE).teLength)) : std::string("(closed)");
+  };
+  const std::string shown20 = windowtext(Mcareportlog20), shown10 = windowtext(Mcareportlog10);
+  const std::string report20 = Mcareport20.text, report10 = Mcareport10.text;
+  ASSERT_NE(shown20.find("site.tif"), std::string::npos) << shown20;
+  ASSERT_NE(shown20.find("Execution time = "), std::string::npos) << shown20;
+  drive::Script("menu shift Brisca > MCA For Single Video...\nfile " + (dir / "one" / "other.tif").string() + "\n");
+  Play();
+  EXPECT_EQ(Numvessels, 2) << "the single video is analysed";
+  EXPECT_EQ(windowtext(Mcareportlog20), shown20);
+  EXPECT_EQ(windowtext(Mcareportlog10), shown10);
+  EXPECT_EQ(Mcareport20.text, report20);
+  EXPECT_EQ(Mcareport10.text, report10);
+  // Nor does the Info window show the folder run's header above its lines.
+  EXPECT_EQ(Mcamessagetext.str().find("Analysing video"), std::string::npos) << Mcamessagetext.str();
+  // And a later folder run starts reports of its own.
+  drive::Script("menu Brisca > Microcirculation Analysis...\nfile " + (dir / "one").string() + "\n");
+  Play();
+  EXPECT_EQ(Mcareport20.text.find("site.tif"), std::string::npos);
+  EXPECT_EQ(mcatest::Reportrow(dir / "one", "other.tif").size(), 10u);
 }
 
 }  // namespace

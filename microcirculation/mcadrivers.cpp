@@ -17,6 +17,7 @@
 #include "cells/cellrun.h"
 #include "cells/folderbatch.h"
 #include "display/picinfo.h"
+#include "display/closing.h"
 #include "display/records.h"
 #include "display/selection.h"
 #include "display/stackinfo.h"
@@ -24,6 +25,7 @@
 #include "fileio/open/open.h"
 #include "fileio/import/importcalib.h"
 #include "measure/readouts.h"
+#include "microcirculation/mcareports.h"
 #include "microcirculation/mcarun.h"
 #include "microcirculation/mcatriage.h"
 #include "platform/events/events.h"
@@ -49,12 +51,21 @@ void endVideo() {
   if (Doingmcabatch)
     for (const Str255& m : Takeheldmessages())
       if (m != Memorymessagetext()) Mcalogline(Str255("+") + m);
-  const SInt32 written = std::max<SInt32>(Mcamemoryatrows, 0), after = Mcamemoryshort() - written;
+  const SInt32 missing = Mcamemoryshort(), written = std::max<SInt32>(Mcamemoryatrows, 0), after = missing - written;
   if (after > 0)
     Mcalogline(Str255("+Not enough memory: ") + Mcamemorynote(after) +
-               (Mcamemoryatrows >= 0 ? " after the video's results were written." : "; the video is not analysed."));
+               (Mcamemoryatrows < 0        ? "; the video is not analysed."
+                : Doingmcabatch ? " after the video's results were written."
+                                : " after the video's results were found."));
   Endmcalog();
   Mcapostamble();
+  // A single run shows the steps' alerts when the video is done, and a
+  // memory failure once, in words that name what could not be done: the
+  // memory alert of a work image speaks of opening an image.
+  if (!Doingmcabatch) {
+    Showheldmessages(missing > 0 ? Memorymessagetext() : Str255());
+    if (missing > 0) Putmessage(Mcamemorymessage(missing, Mcamemoryatrows == 0));
+  }
 }
 
 }  // namespace
@@ -122,6 +133,15 @@ Str255 Mcamemorynote(SInt32 n) {
   return Numtogpcstr(n) + (n == 1 ? " work image could not be made" : " work images could not be made");
 }
 
+Str255 Mcamemorymessage(SInt32 n, bool found) {
+  const Str255 video = Str255("\"") + Mcavideofspec.name + "\": " + Mcamemorynote(n);
+  return (found ? Str255("There is not enough free memory to finish the microcirculation analysis of ") + video +
+                      " after its results were found."
+                : Str255("There is not enough free memory for the microcirculation analysis of ") + video +
+                      ", and the video is not analysed.") +
+         " Try closing some windows or allocating more memory to Orvane.";
+}
+
 Str255 Mcalongvesselnote() {
   if (Mcalongvessels <= 0) return "";
   return Numtogpcstr(Mcalongvessels) +
@@ -174,26 +194,33 @@ bool Analysevideo(const FSSpec& spec) {
   if (Doingmcabatch) Updatemcainfowindow("");
   PicInfo* before = Info;
   const SInt16 npics = Npics;
+  const SInt32 memoryBefore = Memoryfailures;
   // A batch runs unattended: what the open of a damaged file would say in an
   // alert goes into the video's log instead.
   if (Doingmcabatch) Holdmessages();
   SOK = Doopen(spec);
   if (Doingmcabatch)
     for (const Str255& m : Takeheldmessages()) Sessionlog(Str255("+") + m);
-  const bool opened = SOK && Info != NoInfo && (Info != before || Npics > npics);
-  if (!opened) {
+  const bool made = Info != NoInfo && (Info != before || Npics > npics);
+  // A video memory could not hold whole (a movie's frames so far) is not
+  // the video: its open said why, and its frames are not analysed as if
+  // they were all of it.
+  const bool whole = Memoryfailures == memoryBefore;
+  if (made && !whole) Getridofwindow(Info);
+  if (!(SOK && made) || !whole) {
     // Never analyse the image that was current before under this file's name.
     Mcavideoinfo = nullptr;
     Origmcavideo = Removesuffix(spec.name);
-    Sessionlog(Str255("+Could not open ") + spec.name + ": skipped.");
+    Sessionlog(Str255(whole ? "+Could not open " : "+Not enough memory to open ") + spec.name + ": skipped.");
     endVideo();
     return false;
   }
   FileSpec = spec;
-  // The steps' own memory failures count from here; a batch keeps what
-  // they would say in alerts for the video's log (endVideo).
+  // The steps' own memory failures count from here; what they would say in
+  // alerts is held, for the video's log in a batch and for the end of the
+  // video in a single run (endVideo).
   Mcamemorystart = Memoryfailures;
-  if (Doingmcabatch) Holdmessages();
+  Holdmessages();
   Mcavideoinfo = Info;
   Origmcavideo = Mcavideoname(Info->Title);
   Moveoffscreen();
@@ -328,7 +355,13 @@ void Microcircanalysis(bool batch) {
   Clearinfowindow();
   if (batch) {
     Runmcabatch();
+    // The reports are the batch's: a single-video run after it adds no row
+    // to them (their windows stay open, with the text the batch saved).
+    Mcareport20.made = Mcareport10.made = false;
   } else {
+    // No batch header above the steps' lines in the Info window: a batch
+    // before would leave its own.
+    Mcamessagetext = "";
     Navservwintitle = "Open QT Video For MCA";
     SInt32 count = 0;
     const bool chosen = Navservopenfiles(count) && count > 0;

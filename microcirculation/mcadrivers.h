@@ -71,6 +71,9 @@ inline SInt32 Mcamemoryatrows = -1;
 SInt32 Mcamemoryshort();
 // "N work images could not be made" for the log.
 Str255 Mcamemorynote(SInt32 n);
+// The alert of a single run whose video's steps could not make n work
+// images; found when that was only after its results were found.
+Str255 Mcamemorymessage(SInt32 n, bool found);
 // Vessels whose centre lines ran longer than kMaxvesselpoints points and were
 // left unmeasured; the log line and the report rows say how many.
 inline SInt16 Mcalongvessels = 0;

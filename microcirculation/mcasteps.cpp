@@ -556,7 +556,8 @@ void Calculatescores() {
   const SInt32 missing = Mcamemoryshort();
   if (missing > 0) {
     Mcalogline(Str255("+Not enough memory: ") + Mcamemorynote(missing) +
-               "; the video is not analysed, and its report rows say so.");
+               (Doingmcabatch ? "; the video is not analysed, and its report rows say so."
+                              : "; the video is not analysed."));
     Meanspeed20 = Meanspeed10 = -1000;
     Ppv20 = Ppv10 = -1;
     Mfi20 = Mfi10 = -999;

@@ -181,6 +181,9 @@ bool Openquicktime(const FSSpec& spec) {
     }
     Handle block = Getbighandle(p->ImageSize);
     if (!block) {
+      // Counted as every memory failure: a caller can tell the movie is
+      // shorter than its file for want of memory.
+      ++Memoryfailures;
       memoryFailed = true;
       break;
     }

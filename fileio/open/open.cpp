@@ -1,4 +1,6 @@
 #include "fileio/open/open.h"
+
+#include "base/heldmessages.h"
 #include "polarisation/datamodel.h"
 #include "polarisation/masks.h"
 #include "fileio/identify/formattable.h"
@@ -361,8 +363,18 @@ bool Openfile(const FSSpec& spec) {
   const SInt32 nslices = rgb ? 3 : SInt32(slices.size());
   if (nslices > 1) {
     if (!Makestackfromwindow()) return abandon();
-    for (SInt32 i = 2; i <= nslices; ++i) {
-      if (!Addslice(false)) return abandon();
+    // The slices of the file are no additions of the user's to log. One
+    // memory cannot hold leaves no part of the file open, and then the
+    // open's memory message is said: the file is sound.
+    const bool logging = SuppressLog;
+    SuppressLog = true;
+    bool added = true;
+    for (SInt32 i = 2; i <= nslices && added; ++i) added = Addslice(false, true);
+    SuppressLog = logging;
+    if (!added) {
+      abandon();
+      Putmemoryalert();
+      return false;
     }
     p->PictureType = kind;  // building the stack made it a new image
     p->StackInfo->StackType = rgb ? 1 : stackFields.StackType;
@@ -447,15 +459,22 @@ bool Doopen(FSSpec spec) {
   Noimagetoload = false;
   Forgetdeclinedchannels();
   const SInt32 alertsBefore = Alertsshown, memoryBefore = Memoryfailures;
+  // What was said, shown or held for an unattended run's log.
+  auto told = [] { return Alertsshown + SInt32(Numheldmessages()); };
+  const SInt32 toldBefore = told();
   const SInt16 picsBefore = Npics, textsBefore = Ntextwindows;
   bool makesWindow = true;
   auto sayIfSilent = [&]() {
     if (!makesWindow || Browsing || Noimagetoload || Channelsdeclined()) return;
+    // Memory ran short: the file is not damaged. What ran short said so,
+    // unless the memory alert kept quiet for a file sent by the
+    // open-documents event.
+    if (Memoryfailures != memoryBefore) {
+      if (told() == toldBefore) Putmemorymessage();
+      return;
+    }
     if (Alertsshown != alertsBefore || Npics != picsBefore || Ntextwindows != textsBefore) return;
-    // A file sent by the open-documents event that ran out of memory: the
-    // memory alert kept quiet, and the file is not damaged.
-    if (Memoryfailures != memoryBefore) Putmemorymessage();
-    else damaged(FileSpec);
+    damaged(FileSpec);
   };
   OSType type = Getfiletype(FileSpec);
   if (Err != noErr) {

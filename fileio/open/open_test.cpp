@@ -138,35 +138,72 @@ TEST_F(Open, FilesSentByTheOpenDocumentsEventOpen) {
 
 // A valid image larger than the memory left is said to be so, however it
 // is opened (File > Open, or the command line's open-documents event, where
-// the memory alert itself keeps quiet): never that the file is damaged.
+// the memory alert itself keeps quiet): never that the file is damaged. A
+// TIFF stack whose pages memory cannot all hold, short at its first page,
+// a middle one or its last, says the same and leaves no part of it open;
+// with room for every page it opens whole.
 TEST_F(Open, AnImageBeyondTheMemoryLeftSaysMemoryRanOut) {
   tiffgen::Plain p;
   p.width = p.height = 4000;
   tiffgen::Save(Path("large.tif"), tiffgen::Make(p));
+  tiffgen::Plain pages;
+  pages.width = pages.height = 256;
+  pages.slices = 20;
+  tiffgen::Save(Path("pages.tif"), tiffgen::Make(pages));
   struct Budget {
-    Budget() { SetMemoryBudget(MemoryInUse() + (8 << 20)); }
+    explicit Budget(SInt64 left) { SetMemoryBudget(MemoryInUse() + left); }
     ~Budget() { SetMemoryBudget(0); }
-  } budget;
+  };
   const std::string memory =
       "There is not enough free memory to open this image. Try closing some windows or allocating more memory to "
       "Orvane.";
-  for (const bool fromEvent : {false, true}) {
-    SCOPED_TRACE(fromEvent ? "open-documents" : "File > Open");
-    const SInt32 before = Alertsshown;
-    if (fromEvent) {
-      drive::OpenDocuments({Path("large.tif")});
-      dialogdrive::ClickAlertItem(1);
-      while (drive::Headless().pending() > 0) Handlenextevent();
-      while (EventPending(everyEvent)) Handlenextevent();
-    } else {
-      dialogdrive::ClickAlertItem(1);
-      AnswerNextFileDialog(Path("large.tif"));
-      Fileitem(2);
+  const SInt64 page = 256 * 256, reserve = 500000;
+  // What the whole stack holds besides its pages.
+  const SInt64 before = MemoryInUse();
+  AnswerNextFileDialog(Path("pages.tif"));
+  Fileitem(2);
+  ASSERT_TRUE(Npics == 1 && Info->StackInfo && Info->StackInfo->nSlices == 20);
+  const SInt64 overhead = MemoryInUse() - before - 20 * page;
+  Closeallimagesquietly();
+  const struct Case {
+    const char* file;
+    SInt64 left;  // memory left for the open
+    bool opens;
+  } cases[] = {{"large.tif", 8 << 20, false},
+               {"pages.tif", overhead + reserve - page / 2, false},  // not the first page
+               {"pages.tif", overhead + 10 * page + reserve - page / 2, false},
+               {"pages.tif", overhead + 19 * page + reserve - page / 2, false},  // all but the last
+               {"pages.tif", overhead + 20 * page + reserve + page / 2, true}};
+  for (const Case& c : cases) {
+    for (const bool fromEvent : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + ", " + std::to_string(c.left) + " bytes left, " +
+                   (fromEvent ? "open-documents" : "File > Open"));
+      const SInt32 before = Alertsshown;
+      {
+        const Budget budget(c.left);
+        if (fromEvent) {
+          drive::OpenDocuments({Path(c.file)});
+          if (!c.opens) dialogdrive::ClickAlertItem(1);
+          while (drive::Headless().pending() > 0) Handlenextevent();
+          while (EventPending(everyEvent)) Handlenextevent();
+        } else {
+          if (!c.opens) dialogdrive::ClickAlertItem(1);
+          AnswerNextFileDialog(Path(c.file));
+          Fileitem(2);
+        }
+      }
+      if (c.opens) {
+        EXPECT_EQ(Alertsshown, before);
+        ASSERT_EQ(Npics, 1);
+        EXPECT_EQ(Info->StackInfo->nSlices, 20);
+      } else {
+        EXPECT_EQ(Npics, 0);
+        EXPECT_EQ(Alertsshown, before + 1);
+        EXPECT_EQ(GetParamText(0).str(), memory) << Messagestr.str();
+      }
+      drive::Headless().clear();
+      Closeallimagesquietly();
     }
-    EXPECT_EQ(Npics, 0);
-    EXPECT_EQ(Alertsshown, before + 1);
-    EXPECT_EQ(GetParamText(0).str(), memory) << Messagestr.str();
-    drive::Headless().clear();
   }
 }
 
