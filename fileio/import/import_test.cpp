@@ -1263,6 +1263,7 @@ TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
     bool xyz;
     std::vector<std::vector<double>> rows;
     bool gaps = false;  // the caution of fields passed over
+    int uneven = 0;     // lines whose fields are not one number each, which the caution counts
   } cases[] = {
       {"commas, empty middle", "1,2,3|4,,6|7,8,9|", false, {{1, 2, 3}, {4, N, 6}, {7, 8, 9}}},
       {"commas, empty first", ",2,3|4,5,6|7,8,9", false, {{N, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
@@ -1286,6 +1287,8 @@ TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
       {"commas, lines of other lengths", "1,,3|4,5|", false, {{1, 3}, {4, 5}}, true},
       {"a comma before some lines", ",2,3|4,5|", false, {{2, 3}, {4, 5}}, true},
       {"a tab before some lines", "\t2\t3|4\t5|", false, {{2, 3}, {4, 5}}},
+      {"a field of text", "1,abc,3|4,5,6|", false, {{1, 3, P}, {4, 5, 6}}, false, 1},
+      {"fields of numbers apart", "1,2 3,4|5,6,7|8,9 10,|", false, {{1, 2, 3, 4}, {5, 6, 7, P}, {8, 9, 10, N}}, false, 2},
       {"xyz, commas, empty z", "x,y,z|0,0,1|1,0,|0,1,3|1,1,4|", true, {{1, N}, {3, 4}}},
       {"xyz, tabs on every line's end", "0\t0\t\t|1\t0\t2\t|0\t1\t3\t|1\t1\t4\t|", true, {{N, 2}, {3, 4}}},
       {"xyz, aligned by blanks", "0  0  1|1  0   2|0  1  3|1  1    4|", true, {{1, 2}, {3, 4}}},
@@ -1309,14 +1312,16 @@ TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
           if (std::isnan(v)) ++missing;
           else if (v != P) lo = std::min(lo, v), hi = std::max(hi, v);
       }
-      Importtext(Path(name), int(missing > 0) + int(c.gaps));
+      const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0);
+      Importtext(Path(name), int(cautions));
       ASSERT_EQ(Info->Title.str(), name) << what;
       ASSERT_EQ(size_t(Info->ImageWidth), width) << what;
       ASSERT_EQ(size_t(Info->ImageHeight), c.rows.size()) << what;
       EXPECT_EQ(Info->Missingsamples, SInt64(missing)) << what;
       for (size_t y = 0; y < c.rows.size(); ++y)
         for (size_t x = 0; x < width; ++x) {
-          const double want = x < c.rows[y].size() ? c.rows[y][x] : std::clamp(0.0, lo, hi);
+          const double cell = x < c.rows[y].size() ? c.rows[y][x] : P;
+          const double want = cell == P ? std::clamp(0.0, lo, hi) : cell;
           const UInt8 pixel = UInt8(Info->PixelBase[SInt32(y) * Info->RowBytes + SInt32(x)]);
           if (std::isnan(want)) EXPECT_EQ(pixel, kMissingpixel) << what << " at " << x << ", " << y;
           else EXPECT_NEAR(Value(SInt32(x), SInt32(y)), want, (hi - lo) / 253 / 2 + 1e-9) << what << " at " << x << ", " << y;
@@ -1325,13 +1330,16 @@ TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
         return std::any_of(readertest::gAlerts.begin(), readertest::gAlerts.end(),
                            [&](const std::string& a) { return a.find(words) != a.npos; });
       };
-      EXPECT_EQ(readertest::gAlerts.size(), size_t(missing > 0) + size_t(c.gaps))
-          << what << ::testing::PrintToString(readertest::gAlerts);
+      EXPECT_EQ(readertest::gAlerts.size(), cautions) << what << ::testing::PrintToString(readertest::gAlerts);
       EXPECT_EQ(said("Some samples of \"" ), missing > 0) << what;
       EXPECT_EQ(said(("The lines of \"" + name +
                       "\" hold different numbers of fields, so a field with nothing in it is passed over").c_str()),
                 c.gaps)
           << what << ::testing::PrintToString(readertest::gAlerts);
+      const std::string uneven = "In " + std::to_string(c.uneven) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
+                                 name + "\" a field holds text or more than one number: the numbers after it have moved "
+                                 "in their row.";
+      EXPECT_EQ(said(uneven.c_str()), c.uneven > 0) << what << ::testing::PrintToString(readertest::gAlerts);
       Closeallimagesquietly();
     }
 }

@@ -510,6 +510,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   double hi = -1e-9, lo = 1e11;
   SInt64 finite = 0;
   Missingcount missing;
+  SInt32 uneven = 0;
   showFirstPass();
   if (!Findtextlayout(spec, r.layout)) return false;
   std::vector<double> line;
@@ -518,6 +519,8 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     if (line.empty()) continue;  // blank and heading lines make no row
     ++rows;
     cols = std::max<SInt32>(cols, SInt32(line.size()));
+    // A table's field of text, or of numbers apart, moved the rest of its row.
+    uneven += r.layout.separator != 0 && SInt32(line.size()) != r.layout.fields;
     for (double v : line) {
       if (missing.note(v)) continue;
       ++finite;
@@ -560,6 +563,10 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   }
   finishCalibration(p, ctx, s, missing, spec);
   cautionEmptyGaps(r, spec);
+  if (uneven > 0)
+    Putcaution(Str255("In ") + Long2str(uneven) + Str255(uneven == 1 ? " line of \"" : " lines of \"") +
+               Natostr(spec.name) +
+               Str255("\" a field holds text or more than one number: the numbers after it have moved in their row."));
   return true;
 }
 
