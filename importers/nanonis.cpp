@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "state/activity.h"
 #include "base/filetypes.h"
@@ -61,45 +64,93 @@ struct Scan {
   SInt64 dataEnd = 0;  // where the last image ends
 };
 
-// The words of a table row: blanks (tabs read as blanks) separate them.
-SInt16 splitWords(Str255 t, Str255* words, SInt16 most) {
-  SInt16 n = 0;
-  while (n < most) {
-    Stripspaces(t);
-    if (t.empty()) break;
-    const std::string_view v = t.view();
-    const size_t sp = v.find(' ');
-    words[n++] = Str255(v.substr(0, sp));
-    t = sp == v.npos ? Str255() : Str255(v.substr(sp + 1));
+// The header's lines as its bytes hold them, before the end mark at end
+// (Charbuffer index), with their tabs: the channel table's fields are
+// separated by tabs.
+std::vector<std::string> headerLines(SInt32 end) {
+  std::vector<std::string> lines(1);
+  UInt8 prev = 0;
+  for (SInt32 i = 1; i < end; ++i) {
+    const UInt8 c = Charbuffer[i];
+    if (c == '\r' || c == '\n') {
+      const bool pair = (c == '\n' && prev == '\r') || (c == '\r' && prev == '\n');
+      prev = pair ? 0 : c;
+      if (!pair) lines.emplace_back();
+      continue;
+    }
+    if (c >= 32 || c == '\t') lines.back() += char(Headerchar(c));
+    prev = c;
   }
-  return n;
+  return lines;
 }
 
-void readTable(Scan& s) {
-  SInt16 last = 0;
-  for (SInt16 i = 1; i <= Numstrings; ++i)
-    if (Strbuffer[size_t(i)].view().find("DATA_INFO") != std::string_view::npos) last = i;
+std::string_view trimmed(std::string_view t, const char* blanks) {
+  const size_t a = t.find_first_not_of(blanks);
+  if (a == t.npos) return {};
+  return t.substr(a, t.find_last_not_of(blanks) - a + 1);
+}
+
+// The six fields of a channel table's row: channel, name, unit, direction,
+// calibration and offset; fewer when the row holds fewer. Files separate
+// them by tabs, so a name or a unit may hold blanks and a field may be
+// empty. A row without tabs (a table whose tabs became blanks) is read
+// from both ends: the channel is its first word, the last four are unit,
+// direction, calibration and offset, and the name is what lies between.
+SInt16 rowFields(std::string_view line, std::string* fields) {
+  const std::string_view t = trimmed(line, " \t");
+  SInt16 n = 0;
+  if (t.find('\t') != t.npos) {
+    for (size_t at = 0; n < 6;) {
+      const size_t tab = t.find('\t', at);
+      fields[n++] = std::string(trimmed(t.substr(at, tab == t.npos ? t.npos : tab - at), " "));
+      if (tab == t.npos) break;
+      at = tab + 1;
+    }
+    return n;
+  }
+  std::vector<std::string_view> words;
+  for (size_t at = 0; (at = t.find_first_not_of(' ', at)) != t.npos;) {
+    const size_t sp = t.find(' ', at);
+    words.push_back(t.substr(at, sp == t.npos ? t.npos : sp - at));
+    at = sp;
+  }
+  if (words.size() < 6) {
+    for (const std::string_view w : words) fields[n++] = std::string(w);
+    return n;
+  }
+  const size_t last = words.size() - 4;
+  fields[0] = std::string(words[0]);
+  fields[1] = std::string(words[1]);
+  for (size_t k = 2; k < last; ++k) fields[1] += " " + std::string(words[k]);
+  for (size_t k = 0; k < 4; ++k) fields[2 + k] = std::string(words[last + k]);
+  return 6;
+}
+
+void readTable(Scan& s, SInt32 headerEnd) {
+  const std::vector<std::string> lines = headerLines(headerEnd);
+  size_t last = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("DATA_INFO") != std::string::npos) last = i;
   s.nrows = 0;
-  if (last == 0) return;
+  if (last == lines.size()) return;
   // The line after the key holds the column titles.
-  for (SInt32 r = 1; last + 1 + r <= Numstrings; ++r) {
-    const Str255& line = Strbuffer[size_t(last + 1 + r)];
-    if (line.length() < 16) break;
-    if (r > kMaxRows) {
+  for (size_t r = 1; last + 1 + r < lines.size(); ++r) {
+    const std::string& line = lines[last + 1 + r];
+    if (line.size() < 16) break;
+    if (r > size_t(kMaxRows)) {
       s.moreRows = true;
       break;
     }
-    Str255 w[6];
-    const SInt16 n = splitWords(line, w, 6);
-    if (n < 6) break;
+    std::string w[6];
+    if (rowFields(line, w) < 6) break;
     Row& row = s.rows[r - 1];
     row = Row();
-    row.name = Str31(w[1].view());
-    row.unit = Str31(w[2].view());
-    row.calibrated = Headernumber(w[4], row.calibration) && Headernumber(w[5], row.offset);
-    row.numbers = w[4] + Str255(" ") + w[5];
+    row.name = Str31(w[1]);
+    row.unit = Str31(w[2]);
+    row.calibrated = Headernumber(Str255(w[4]), row.calibration) && Headernumber(Str255(w[5]), row.offset);
+    row.numbers = Str255(w[4] + " " + w[5]);
     // A channel recorded one way holds one image.
-    const std::string_view dir = w[3].view();
+    const std::string_view dir = w[3];
     row.forward = dir != "backward";
     row.backward = dir != "forward";
     s.nrows = SInt16(r);
@@ -272,7 +323,7 @@ bool readScan(Scan& s) {
   if (dir.view() == kNotfound) return Missingkey("SCAN_DIR");
   if (dir.view() != "up" && dir.view() != "down") return Unreadablekey("SCAN_DIR", dir, "scan direction");
   s.down = dir.view() == "down";
-  readTable(s);
+  readTable(s, mark);
   if (s.nrows == 0) return Corruptheader();
   // Integer samples are counts of the channel's calibration.
   for (SInt16 k = 0; k < s.nrows && !s.real; ++k)

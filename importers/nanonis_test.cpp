@@ -90,6 +90,48 @@ TEST_F(Nanonis, EveryChannelOpensCalibratedWithItsNameAndPlace) {
   }
 }
 
+// Channel names hold blanks ("LI Demod 1 X"): the table separates its
+// fields by tabs, and a table whose tabs became blanks is read from both
+// ends. Each channel opens under its whole name, in its unit, with its
+// calibration and offset, of integer and of real samples.
+TEST_F(Nanonis, ChannelNamesWithBlanksComeOutWhole) {
+  SetZeroNanonis = false;  // the file's own levels
+  const nanonisgen::Row rows[] = {{"LI Demod 1 X", "A", "2.000E-9", "1.000E-12"},
+                                  {"Current (filtered)", "A", "-1.000E-10", "-8.014E-13"},
+                                  {"Z", "m", "9.000E-9", "0.000E+0"},
+                                  {"Bias  Voltage", "V", "1.000E+1", "5.000E-1"}};
+  for (const bool real : {false, true})
+    for (const bool blanks : {false, true}) {
+      const std::string what = std::string(real ? "reals" : "integers") + (blanks ? ", blanks" : ", tabs");
+      nanonisgen::File f;
+      f.real = real;
+      f.blankTable = blanks;
+      f.rows.assign(std::begin(rows), std::end(rows));
+      open("lockin.sxm", f);
+      ASSERT_EQ(Npics, 4) << what << ::testing::PrintToString(alerts());
+      // Blanks within a name are kept as the table holds them; a table of
+      // blanks alone holds one between words.
+      const char* names[] = {"LI Demod 1 X", "Current (filtered)", "Z", blanks ? "Bias Voltage" : "Bias  Voltage"};
+      for (int k = 0; k < 4; ++k) {
+        PicInfo* p = images()[size_t(k)];
+        EXPECT_EQ(p->Title.str(), "lockin #" + std::to_string(k + 1) + " " + names[k]) << what;
+        EXPECT_EQ(p->Instrument.ImageData.str(), names[k]) << what;
+        EXPECT_EQ(siUnit(p->ZUnit.str()), rows[k].unit) << what << " " << k;
+        // The first and the last sample of the channel's forward image: its
+        // lowest and highest counts, whatever the calibration's sign.
+        const double cal = std::stod(rows[k].calibration), offset = std::stod(rows[k].offset);
+        auto level = [&](int x, int r) {
+          const double n = nanonisgen::Number(f, 2 * k, x, r);
+          return real ? n * f.step : (n - 3000) * cal / 65536 + offset;
+        };
+        const double a = level(0, 0), b = level(6, 4), tol = std::fabs(b - a) * 1e-3;
+        EXPECT_NEAR(lowestSI(p), a, tol) << what << " " << k;
+        EXPECT_NEAR(highestSI(p), b, tol) << what << " " << k;
+      }
+      Closeallimagesquietly();
+    }
+}
+
 // A channel that holds one value throughout (a Z channel at constant
 // height) stays calibrated in its unit: its value is the file's level,
 // also where the zero level is set on opening (counted from its lowest

@@ -443,6 +443,17 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
       if (UInt8(q->PixelBase[y * q->RowBytes + x]) != 0) drawn.push_back({x, y});
   EXPECT_EQ(drawn, (std::vector<std::pair<SInt32, SInt32>>{{2, 10 - 4}, {9, 10 - 3}}));
   EXPECT_EQ(UInt8(q->PixelBase[(10 - 3) * q->RowBytes + 9]), 50);
+  // So is a point with an empty field in a table of commas.
+  for (SInt32 y = 0; y < 10; ++y) std::memset(q->PixelBase + y * q->RowBytes, 0, 20);
+  std::ofstream(Path("cells.csv")) << "2,3,50\r,4,60\r6,,70\r8,1,\r9,2,80\r";
+  AnswerNextFileDialog(Path("cells.csv"));
+  Plotxyz();
+  drawn.clear();
+  for (SInt32 y = 0; y < 10; ++y)
+    for (SInt32 x = 0; x < 20; ++x)
+      if (UInt8(q->PixelBase[y * q->RowBytes + x]) != 0) drawn.push_back({x, y});
+  EXPECT_EQ(drawn, (std::vector<std::pair<SInt32, SInt32>>{{2, 10 - 4}, {9, 10 - 3}}));
+  EXPECT_EQ(UInt8(q->PixelBase[(10 - 3) * q->RowBytes + 9]), 80);
   Info = p;
   // One column is refused.
   std::ofstream(Path("one.txt")) << "1\r2\r";
@@ -1236,6 +1247,103 @@ TEST_F(Import, TextWordsForNumbersWithoutAValueKeepTheirPlace) {
   nonfinite::Expectimage(none, Info, w, h, finite, readertest::gAlerts, "nothing but NA");
 }
 
+// Empty fields of tables, as spreadsheets and data frames write an empty
+// cell: where every line holding a digit has the same number of fields
+// between single commas, tabs or semicolons, each empty field is a sample
+// without a value in its own place, in a text matrix and an XYZ file, with
+// any line ends; a separator that begins or ends every line is no field.
+// Runs of blanks align columns and never make a field; lines that make no
+// table read a run of separators as one gap, and a caution says that an
+// empty cell may have moved the numbers after it.
+TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
+  const double N = nonfinite::kNaN, P = -1e300;  // P: a row's padding, the background
+  const struct Case {
+    const char* what;
+    const char* text;  // '|' ends a line
+    bool xyz;
+    std::vector<std::vector<double>> rows;
+    bool gaps = false;  // the caution of fields passed over
+    int uneven = 0;     // lines whose fields are not one number each, which the caution counts
+  } cases[] = {
+      {"commas, empty middle", "1,2,3|4,,6|7,8,9|", false, {{1, 2, 3}, {4, N, 6}, {7, 8, 9}}},
+      {"commas, empty first", ",2,3|4,5,6|7,8,9", false, {{N, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+      {"commas, empty last", "1,2,3|4,5,|7,8,9|", false, {{1, 2, 3}, {4, 5, N}, {7, 8, 9}}},
+      {"commas, several empties and a row of them", "1,,,4|5,6,7,8|,,,|9,10,,12|", false,
+       {{1, N, N, 4}, {5, 6, 7, 8}, {N, N, N, N}, {9, 10, N, 12}}},
+      {"tabs, empty first, middle, last", "1\t\t3|\t5\t6|7\t8\t|", false, {{1, N, 3}, {N, 5, 6}, {7, 8, N}}},
+      {"semicolons", "1;;3|4;5;6|", false, {{1, N, 3}, {4, 5, 6}}},
+      {"blanks in an empty field", "1, ,3|4 , 5 ,6|", false, {{1, N, 3}, {4, 5, 6}}},
+      {"a comma on every line's end", "1,2,3,|4,,6,|7,8,,|", false, {{1, 2, 3}, {4, N, 6}, {7, 8, N}}},
+      {"a tab on every line's end", "1\t\t3\t|4\t5\t6\t|", false, {{1, N, 3}, {4, 5, 6}}},
+      {"a tab on every line's start", "\t1\t2|\t3\t|\t5\t6|", false, {{1, 2}, {3, N}, {5, 6}}},
+      {"a tab on every line's start and end", "\t1\t\t3\t|\t4\t5\t6\t|", false, {{1, N, 3}, {4, 5, 6}}},
+      {"a comma on the end of some lines, an empty last field", "1,2,|3,4,5|", false, {{1, 2, N}, {3, 4, 5}}},
+      {"a comma on the end of some lines, no table", "1,2,3,|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"a heading, a blank line, words for no value", "x,y,z|nan,,3||4,NA,6|", false, {{N, N, 3}, {4, N, 6}}},
+      {"a heading with empty fields", "a,,c|1,,3|4,5,6|", false, {{1, N, 3}, {4, 5, 6}}},
+      {"commas aligned by blanks and tabs", "1,   2,\t\t3|10, ,\t30|", false, {{1, 2, 3}, {10, N, 30}}},
+      {"aligned by blanks", "  1   22  333|  44   5    6|", false, {{1, 22, 333}, {44, 5, 6}}},
+      {"aligned by tabs", "1\t\t22\t3|444\t5\t6|", false, {{1, 22, 3}, {444, 5, 6}}, true},
+      {"commas, lines of other lengths", "1,,3|4,5|", false, {{1, 3}, {4, 5}}, true},
+      {"a comma before some lines", ",2,3|4,5|", false, {{2, 3}, {4, 5}}, true},
+      {"a tab before some lines", "\t2\t3|4\t5|", false, {{2, 3}, {4, 5}}},
+      {"a field of text", "1,abc,3|4,5,6|", false, {{1, 3, P}, {4, 5, 6}}, false, 1},
+      {"fields of numbers apart", "1,2 3,4|5,6,7|8,9 10,|", false, {{1, 2, 3, 4}, {5, 6, 7, P}, {8, 9, 10, N}}, false, 2},
+      {"xyz, commas, empty z", "x,y,z|0,0,1|1,0,|0,1,3|1,1,4|", true, {{1, N}, {3, 4}}},
+      {"xyz, tabs on every line's end", "0\t0\t\t|1\t0\t2\t|0\t1\t3\t|1\t1\t4\t|", true, {{N, 2}, {3, 4}}},
+      {"xyz, aligned by blanks", "0  0  1|1  0   2|0  1  3|1  1    4|", true, {{1, 2}, {3, 4}}},
+      {"xyz, aligned by tabs", "0\t\t0\t1|1\t0\t2|0\t\t1\t3|1\t1\t4|", true, {{1, 2}, {3, 4}}, true},
+  };
+  const char* const ends[] = {"\r", "\n", "\r\n"};
+  size_t k = 0;
+  for (const Case& c : cases)
+    for (int e = 0; e < 2; ++e) {
+      const char* end = ends[k++ % 3];
+      std::string text = c.text;
+      for (size_t at; (at = text.find('|')) != text.npos;) text.replace(at, 1, end);
+      const std::string what = std::string(c.what) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR");
+      const std::string name = c.xyz ? "cells.xyz" : "cells.txt";
+      std::ofstream(Path(name), std::ios::binary) << text;
+      size_t missing = 0, width = 0;
+      double lo = 1e300, hi = -1e300;
+      for (const auto& row : c.rows) {
+        width = std::max(width, row.size());
+        for (double v : row)
+          if (std::isnan(v)) ++missing;
+          else if (v != P) lo = std::min(lo, v), hi = std::max(hi, v);
+      }
+      const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0);
+      Importtext(Path(name), int(cautions));
+      ASSERT_EQ(Info->Title.str(), name) << what;
+      ASSERT_EQ(size_t(Info->ImageWidth), width) << what;
+      ASSERT_EQ(size_t(Info->ImageHeight), c.rows.size()) << what;
+      EXPECT_EQ(Info->Missingsamples, SInt64(missing)) << what;
+      for (size_t y = 0; y < c.rows.size(); ++y)
+        for (size_t x = 0; x < width; ++x) {
+          const double cell = x < c.rows[y].size() ? c.rows[y][x] : P;
+          const double want = cell == P ? std::clamp(0.0, lo, hi) : cell;
+          const UInt8 pixel = UInt8(Info->PixelBase[SInt32(y) * Info->RowBytes + SInt32(x)]);
+          if (std::isnan(want)) EXPECT_EQ(pixel, kMissingpixel) << what << " at " << x << ", " << y;
+          else EXPECT_NEAR(Value(SInt32(x), SInt32(y)), want, (hi - lo) / 253 / 2 + 1e-9) << what << " at " << x << ", " << y;
+        }
+      auto said = [&](const char* words) {
+        return std::any_of(readertest::gAlerts.begin(), readertest::gAlerts.end(),
+                           [&](const std::string& a) { return a.find(words) != a.npos; });
+      };
+      EXPECT_EQ(readertest::gAlerts.size(), cautions) << what << ::testing::PrintToString(readertest::gAlerts);
+      EXPECT_EQ(said("Some samples of \"" ), missing > 0) << what;
+      EXPECT_EQ(said(("The lines of \"" + name +
+                      "\" hold different numbers of fields, so a field with nothing in it is passed over").c_str()),
+                c.gaps)
+          << what << ::testing::PrintToString(readertest::gAlerts);
+      const std::string uneven = "In " + std::to_string(c.uneven) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
+                                 name + "\" a field holds text or more than one number: the numbers after it have moved "
+                                 "in their row.";
+      EXPECT_EQ(said(uneven.c_str()), c.uneven > 0) << what << ::testing::PrintToString(readertest::gAlerts);
+      Closeallimagesquietly();
+    }
+}
+
 // The fixed range 0 to 255 makes each number its own pixel. Samples without
 // a value take pixel 255, which a number of 255 takes too: where both
 // occur, the numbers are spread over the levels 1 to 254 with the
@@ -1329,17 +1437,22 @@ TEST_F(Import, TextUnderAnyNameAndTablesOfTheWrongSize) {
 }
 
 // The number reader as the readers of kernels and fiducials read numbers
-// (words are text), and as the imports of images read them (words and
-// marks for a number without a value are such numbers, NaN or infinite).
+// (words are text, a tab before a number an empty field of value 0), and
+// as the imports of images read them after looking at the file's lines
+// (words and marks for a number without a value are such numbers, NaN or
+// infinite; in a table an empty field is NaN, and a tab that only
+// indents is a blank).
 TEST_F(Import, NumberReaderGrammar) {
   const double nan = nonfinite::kNaN, inf = nonfinite::kInf;
   struct Case {
     const char* text;
     std::vector<double> asText, asNumbers;
   } cases[] = {
-      {"1\t\t2", {1, 0, 2}, {1, 0, 2}},
+      {"1\t\t2", {1, 0, 2}, {1, nan, 2}},
+      {"1,,2", {1, 2}, {1, nan, 2}},
+      {"5;;6", {5, 6}, {5, nan, 6}},
       {"1 , 2", {1, 2}, {1, 2}},
-      {"\t3", {0, 3}, {0, 3}},
+      {"\t3", {0, 3}, {3}},
       {"+5", {5}, {5}},
       {"1.5e-2", {0.015}, {0.015}},
       {"-", {808080}, {nan}},
@@ -1373,6 +1486,7 @@ TEST_F(Import, NumberReaderGrammar) {
       }
       Textnumberreader r;
       r.missingWords = words;
+      if (words) ASSERT_TRUE(Findtextlayout(Spec("n.txt"), r.layout));
       ASSERT_TRUE(Inittextinput(r, Spec("n.txt")));
       std::vector<double> got;
       Getlinefromtext(r, got);

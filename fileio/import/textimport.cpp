@@ -87,10 +87,28 @@ Field fieldFrom(Textnumberreader& r, int c) {
   return f;
 }
 
+// The table's separator, or 0.
+int tableSeparator(const Textnumberreader& r) { return r.layout.separator; }
+
+// A byte that separates nothing: a blank, and a tab once the file's layout
+// is decided, unless the tab is its table's separator.
+bool blank(const Textnumberreader& r, int c) {
+  return c == ' ' || (c == '\t' && r.layout.decided && tableSeparator(r) != '\t');
+}
+
+// A number or a word has been read up to the byte c, which ended it: a
+// table's separator ends its field too.
+void ended(Textnumberreader& r, int c) {
+  const bool field = tableSeparator(r) != 0 && c == tableSeparator(r);
+  r.fieldEmpty = field;
+  r.afterSeparator = r.afterSeparator || field;
+}
+
 // A field read as a number: its separator ends it as a number's end does
 // (a tab after it is no empty field), and a line end is given back.
 void took(Textnumberreader& r, const Field& f) {
   if (f.end == '\r' || f.end == '\n') r.back.push_back(UInt8(f.end));
+  else ended(r, f.end);
 }
 
 // A field that is no number: its bytes after the first and its separator
@@ -98,6 +116,20 @@ void took(Textnumberreader& r, const Field& f) {
 void giveBack(Textnumberreader& r, const Field& f) {
   if (f.end >= 0) r.back.push_back(UInt8(f.end));
   for (size_t k = f.text.size(); k > 1; --k) r.back.push_back(UInt8(f.text[k - 1]));
+  r.fieldEmpty = false;
+  r.lineText = true;
+}
+
+// A table's field that holds nothing, ended by a separator or by the end
+// of its line: a sample without a value, unless it stands before a
+// separator that begins every line or after one that ends every line.
+bool emptyField(Textnumberreader& r, bool atLineEnd, double& value) {
+  if (tableSeparator(r) == 0 || !r.fieldEmpty) return false;
+  const bool none = atLineEnd ? !r.afterSeparator || r.layout.trailing : !r.afterSeparator && r.layout.leading;
+  if (none) return false;
+  value = std::nan("");
+  r.gotEmpty = true;
+  return true;
 }
 
 // A field that stands for a number without a value, as tables of numbers
@@ -188,6 +220,16 @@ void directOrScaled(Valuescale& s, const Missingcount& missing, double hi, const
                     "spread over the grey levels 1 to 254, and the image is calibrated to them."));
 }
 
+// A file whose lines make no table, and where a field with nothing in it
+// was passed over: the numbers after it may have moved left.
+void cautionEmptyGaps(const Textnumberreader& r, const FSSpec& spec) {
+  if (!r.layout.emptyGaps) return;
+  Putcaution(Str255("The lines of \"") + Natostr(spec.name) +
+             Str255("\" hold different numbers of fields, so a field with nothing in it is passed over, as between "
+                    "aligned columns: where one stands for an empty cell, the numbers after it have moved left in "
+                    "their row."));
+}
+
 void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing,
                        const FSSpec& spec) {
   if (s.direct) {
@@ -260,8 +302,10 @@ void Closetextinput(Textnumberreader& r) {
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec) {
   Closetextinput(r);
   const bool words = r.missingWords;
+  const Textlayout layout = r.layout;
   r = Textnumberreader();
   r.missingWords = words;
+  r.layout = layout;
   if (FSpOpenDF(&spec, fsRdPerm, &r.ref) != noErr) {
     r.ref = 0;
     return false;
@@ -284,6 +328,7 @@ bool Getnumber(Textnumberreader& r, double& value) {
     if (c < 0) {
       r.eol = r.eof = true;
       Closetextinput(r);
+      if (!in && emptyField(r, true, value)) return true;
       break;
     }
     // Lines end with CR, LF or CR LF.
@@ -292,17 +337,28 @@ bool Getnumber(Textnumberreader& r, double& value) {
     if (c == '\n' && cr) continue;
     if (c == '\r' || c == '\n') {
       r.eol = true;
+      if (!in && emptyField(r, true, value)) return true;
       break;
     }
     if (!in) {
-      if (c == '\t') {
+      if (tableSeparator(r) != 0 && c == tableSeparator(r)) {
+        const bool none = emptyField(r, false, value);
+        ended(r, c);
+        if (none) return true;
+        continue;
+      }
+      if (blank(r, c)) continue;
+      if (c == '\t' && !r.layout.decided) {
         value = 0;
         return true;
       }
+      r.fieldEmpty = false;
       if (c == '-' || c == '.' || digit(c)) {
         in = true;
         token += char(c);
-      } else if (r.missingWords && (letter(c) || c == '#')) {
+        continue;
+      }
+      if (r.missingWords && (letter(c) || c == '#')) {
         const Field f = fieldFrom(r, c);
         if (missingField(f.text, value)) {
           took(r, f);
@@ -310,9 +366,11 @@ bool Getnumber(Textnumberreader& r, double& value) {
         }
         giveBack(r, f);  // text: passed over
       }
+      r.lineText = true;
       continue;
     }
     if (!numberChar(c)) {
+      ended(r, c);
       if (!r.missingWords) break;
       const bool digits = std::any_of(token.begin(), token.end(), digit);
       const bool negative = token.front() == '-';
@@ -348,10 +406,93 @@ void Getlinefromtext(Textnumberreader& r, std::vector<double>& values) {
   double v;
   while (values.size() < kMaxLineValues) {
     const bool got = Getnumber(r, v);
-    if (got) values.push_back(v);
+    if (got) {
+      values.push_back(v);
+      r.lineNumber = r.lineNumber || !r.gotEmpty;
+      r.gotEmpty = false;
+    }
     if (r.eol) break;
   }
+  if (!r.eol) return;
   r.eol = false;
+  // A table's line without a number: a heading, or a row of empty fields.
+  if (tableSeparator(r) != 0 && !r.lineNumber && (r.lineText || SInt32(values.size()) != r.layout.fields))
+    values.clear();
+  r.fieldEmpty = true;
+  r.afterSeparator = r.lineText = r.lineNumber = false;
+}
+
+namespace {
+
+// What the look at a file's lines notes of one separator.
+struct Separatorcount {
+  char c;
+  SInt32 count = -1;  // on each line that holds a digit; -1 before the first
+  bool same = true, leading = true, trailing = true, emptyGap = false;
+  // The current line.
+  SInt32 n = 0;
+  bool seen = false, begins = false, last = false, open = false, gap = false;
+
+  void byte(int b) {
+    if (b == ' ' || (b == '\t' && c != '\t')) return;
+    const bool is = b == c;
+    if (is) {
+      ++n;
+      begins = begins || !seen;
+      gap = gap || open || (!seen && c != '\t');  // a tab may indent a line
+    }
+    open = is;
+    seen = true;
+    last = is;
+  }
+  void lineEnd(bool data) {
+    if (data) {
+      same = same && (count < 0 || count == n);
+      count = n;
+      leading = leading && begins;
+      trailing = trailing && last;
+      emptyGap = emptyGap || gap;
+    }
+    n = 0;
+    seen = begins = last = open = gap = false;
+  }
+  SInt32 fields() const { return same && count > 0 ? count + 1 - leading - trailing : 0; }
+};
+
+}  // namespace
+
+bool Findtextlayout(const FSSpec& spec, Textlayout& layout) {
+  layout = Textlayout();
+  Textnumberreader r;
+  if (!Inittextinput(r, spec)) return false;
+  Separatorcount counts[] = {{','}, {'\t'}, {';'}};
+  bool digits = false;
+  SInt64 lines = 0;
+  for (int c = nextByte(r);; c = nextByte(r)) {
+    if (c < 0 || c == '\r' || c == '\n') {
+      for (Separatorcount& k : counts) k.lineEnd(digits);
+      digits = false;
+      if (c < 0) break;
+      if (++lines % 4096 == 0 && stopped(r)) return false;
+      continue;
+    }
+    digits = digits || digit(c);
+    for (Separatorcount& k : counts) k.byte(c);
+  }
+  Closetextinput(r);
+  layout.decided = true;
+  const Separatorcount* best = nullptr;
+  for (const Separatorcount& k : counts) {
+    if (k.fields() >= 2 && (!best || k.fields() > best->fields())) best = &k;
+    layout.emptyGaps = layout.emptyGaps || k.emptyGap;
+  }
+  if (!best) return true;
+  layout.separator = best->c;
+  layout.leading = best->leading;
+  layout.trailing = best->trailing;
+  layout.fields = best->fields();
+  layout.emptyGaps = false;
+  return true;
 }
 
 bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
@@ -369,13 +510,17 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   double hi = -1e-9, lo = 1e11;
   SInt64 finite = 0;
   Missingcount missing;
+  SInt32 uneven = 0;
   showFirstPass();
+  if (!Findtextlayout(spec, r.layout)) return false;
   std::vector<double> line;
   while (!r.eof) {
     Getlinefromtext(r, line);
     if (line.empty()) continue;  // blank and heading lines make no row
     ++rows;
     cols = std::max<SInt32>(cols, SInt32(line.size()));
+    // A table's field of text, or of numbers apart, moved the rest of its row.
+    uneven += r.layout.separator != 0 && SInt32(line.size()) != r.layout.fields;
     for (double v : line) {
       if (missing.note(v)) continue;
       ++finite;
@@ -417,6 +562,11 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
     }
   }
   finishCalibration(p, ctx, s, missing, spec);
+  cautionEmptyGaps(r, spec);
+  if (uneven > 0)
+    Putcaution(Str255("In ") + Long2str(uneven) + Str255(uneven == 1 ? " line of \"" : " lines of \"") +
+               Natostr(spec.name) +
+               Str255("\" a field holds text or more than one number: the numbers after it have moved in their row."));
   return true;
 }
 
@@ -430,6 +580,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   Missingcount missing;
   SInt32 rows = 0, cols = 0;
   showFirstPass();
+  if (!Findtextlayout(spec, r.layout)) return false;
   std::vector<double> line;
   while (!r.eof) {
     Getlinefromtext(r, line);
@@ -491,6 +642,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   p->XYUnit = " ";
   p->ZUnit = " ";
   Updatetitlebar();
+  cautionEmptyGaps(r, spec);
   return true;
 }
 
@@ -509,6 +661,7 @@ void Plotxyz() {
     Putmessage(Str255("The file \"") + Str255(Natostr(spec.name)) + Str255("\" could not be opened."));
     return;
   }
+  if (!Findtextlayout(spec, r.layout)) return;
   std::vector<double> v;
   Getlinefromtext(r, v);
   if (v.size() != 2 && v.size() != 3) {
@@ -531,4 +684,5 @@ void Plotxyz() {
   Closetextinput(r);
   InitCursor();
   Updatepicwindow();
+  cautionEmptyGaps(r, spec);
 }

@@ -7,6 +7,24 @@
 #include "platform/files/files.h"
 #include "platform/types.h"
 
+// How the fields of a file's lines are told apart (Findtextlayout). Left
+// undecided, the number grammar alone reads them: blanks and commas
+// between numbers are passed over, and a tab met before a number is an
+// empty field of value 0.
+struct Textlayout {
+  bool decided = false;
+  // A table: every line holds the same number of fields between single
+  // separators (a comma, a tab or a semicolon), and each field is one
+  // sample, a field of nothing but blanks one without a value. 0: no table,
+  // and a run of blanks, tabs, commas or semicolons is one gap.
+  char separator = 0;
+  bool leading = false, trailing = false;  // a separator begins, ends every line: no field
+  SInt32 fields = 0;                        // the fields of each line
+  // No table, and some line holds a field with nothing in it (two
+  // separators side by side, a comma that begins it), which is passed over.
+  bool emptyGaps = false;
+};
+
 // The number reader: a buffered pass over one file. Every caller has its
 // own reader, so two files can be read at once.
 struct Textnumberreader {
@@ -24,18 +42,29 @@ struct Textnumberreader {
   // line left) or read as 808,080. Set by the images' imports; the
   // readers of kernels and fiducials read every such word as text.
   bool missingWords = false;
+  Textlayout layout;  // set by the images' imports
   std::vector<UInt8> back;  // bytes read ahead and given back, the next last
+  // The current line of a table: its field so far holds nothing but blanks;
+  // a separator stands before that field; the line held text, a number;
+  // the value just read is that of an empty field.
+  bool fieldEmpty = true, afterSeparator = false, lineText = false, lineNumber = false, gotEmpty = false;
   ~Textnumberreader();
 };
 
 // Opens the file and reads its first buffer; false when it can't be opened.
-// The reader keeps its missingWords.
+// The reader keeps its missingWords and layout.
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec);
+// Looks at the lines of the file that hold a digit and decides how their
+// fields are told apart; false when it can't be read or the user stopped.
+bool Findtextlayout(const FSSpec& spec, Textlayout& layout);
 // The next number of the current line; false at the end of the line (the
-// reader's eol, and eof at the end of the text). An empty tab field is 0.
+// reader's eol, and eof at the end of the text). Without a layout an empty
+// tab field is 0; in a table an empty field is NaN.
 bool Getnumber(Textnumberreader& r, double& value);
 // The numbers of the next line (at most 16,382; a longer line goes on in
-// the next call). Empty at the end of the text.
+// the next call). Empty at the end of the text. In a table a line of text
+// without a number (a heading) is empty, and so is a line of empty fields
+// unless it holds the table's number of them (a row without values).
 void Getlinefromtext(Textnumberreader& r, std::vector<double>& values);
 // Closes the file early.
 void Closetextinput(Textnumberreader& r);

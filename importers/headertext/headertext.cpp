@@ -16,18 +16,19 @@ namespace {
 
 constexpr UInt8 kCr = 13, kLf = 10, kTab = 9, kCtrlz = 26;
 
-UInt8 mapped(UInt8 c) {
+UInt8 mapped(UInt8 c) { return c == kTab ? ' ' : Headerchar(c); }
+
+}  // namespace
+
+UInt8 Headerchar(UInt8 c) {
   switch (c) {
     case 126: return 181;  // "~" is the micro sign in instrument headers
     case 186:
     case 176: return 161;  // degree signs
     case 197: return 129;  // capital A with ring
-    case kTab: return ' ';
     default: return c;
   }
 }
-
-}  // namespace
 
 void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd) {
   if (!Filespechassuffix(FileSpec, ".pas")) Checkforcorruption();

@@ -30,6 +30,9 @@ inline Str31 Asylumlabels[17];      // 1-based
 // reader found its header's own end at count and every byte before it is
 // text.
 void Convertcharstostrs(SInt32 count, bool countIsHeaderEnd = false);
+// A header byte as the lines of Strbuffer hold it (the micro and degree
+// signs of instruments' headers); the conversion also makes a tab a blank.
+UInt8 Headerchar(UInt8 raw);
 // 16-bit text from index 1 to 8-bit text in place (the low byte of each
 // unit, by Bend and Lend); count is halved.
 void Convunicodetochars(SInt32& count);

@@ -34,6 +34,9 @@ struct File {
   std::string date = "16.12.2015";
   std::string time = "11:39:44";
   std::vector<Row> rows{Row{}, Row{"Current", "A", "1.000E+0", "0.000E+0"}};
+  // The channel table's fields separated by blanks, as a file whose tabs
+  // were made blanks holds them (the instrument writes a tab before each).
+  bool blankTable = false;
   // Real samples: step × the sample's number; the unit of the row.
   double step = 1e-11;
   bool mark = true;          // the 0x1A 0x04 that ends the header
@@ -69,13 +72,14 @@ inline std::string Header(const File& f) {
   if (!f.noDir) key("SCAN_DIR", f.dir);
   key("BIAS", "            -5.000E-2");
   h += f.extraHeader;
-  h += ":DATA_INFO:\n\tChannel\tName\tUnit\tDirection\tCalibration\tOffset\n";
+  const std::string sep = f.blankTable ? "   " : "\t";
+  h += ":DATA_INFO:\n";
+  for (const char* title : {"Channel", "Name", "Unit", "Direction", "Calibration", "Offset"}) h += sep + title;
+  h += "\n";
   int n = 14;
   for (const Row& r : f.rows) {
-    for (const std::string& field : {std::to_string(n++), r.name, r.unit, r.direction, r.calibration, r.offset}) {
-      h += '\t';
-      h += field;
-    }
+    for (const std::string& field : {std::to_string(n++), r.name, r.unit, r.direction, r.calibration, r.offset})
+      h += sep + field;
     h += '\n';
   }
   h += "\n:SCANIT_END:\n\n\n";
