@@ -73,6 +73,7 @@ class Import : public FileioTest {
     bool gaps = false;   // the caution of fields passed over
     int uneven = 0;      // lines whose fields are not one number each, which a caution counts
     bool unclear = false;  // the caution of commas that may be decimal marks
+    bool quoted = false;   // the caution of decimal commas between quotes cut by commas
   };
   // Imports each case with CR, LF and CR LF line ends and holds the image
   // and the cautions against it.
@@ -93,7 +94,8 @@ class Import : public FileioTest {
             if (std::isnan(v)) ++missing;
             else if (v != kP) lo = std::min(lo, v), hi = std::max(hi, v);
         }
-        const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0) + size_t(c.unclear);
+        const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0) + size_t(c.unclear) +
+                               size_t(c.quoted);
         Importtext(Path(name), int(cautions));
         ASSERT_EQ(Info->Title.str(), name) << what;
         ASSERT_EQ(size_t(Info->ImageWidth), width) << what;
@@ -127,6 +129,10 @@ class Import : public FileioTest {
         EXPECT_EQ(said("Commas between digits in \"" + name + "\" (as in 1,5) are read as separators, not decimal "
                        "marks,"),
                   c.unclear)
+            << what << all;
+        EXPECT_EQ(said("Numbers of \"" + name + "\" with a decimal comma between quotes (\"1,5\") are read as two "
+                       "numbers, a comma parting the fields:"),
+                  c.quoted)
             << what << all;
         Closeallimagesquietly();
       }
@@ -1452,6 +1458,10 @@ TEST_F(Import, TextDecimalCommas) {
       {"one comma between digits on each line", "1,5|2,5|3,75|", false, {{1, 5}, {2, 5}, {3, 75}}, false, 0, true},
       {"one comma between digits on some lines", "1,5|2|3,75|", false, {{1, 5}, {2, P}, {3, 75}}, false, 0, true},
       {"two whole numbers, then reals", "1,5|2.5,3|", false, {{1, 5}, {2.5, 3}}},
+      {"quoted, between semicolons", "\"x\";\"y\"|\"1,5\";\"2,5\"|\"3,5\";\"4\"|", false, {{1.5, 2.5}, {3.5, 4}}},
+      {"quoted reals between commas", "\"1.5\",\"2.5\"|\"3.5\",\"4\"|", false, {{1.5, 2.5}, {3.5, 4}}},
+      {"quoted, between commas", "\"1,5\",\"2,5\",\"3\"|\"3,5\",\"4,5\",\"5\"|", false, {{1, 5, 2, 5, 3}, {3, 5, 4, 5, 5}},
+       false, 0, false, true},
   });
 }
 

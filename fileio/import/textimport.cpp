@@ -242,6 +242,21 @@ bool decimalForm(std::string_view t) {
   return i == t.size();
 }
 
+// A number of a decimal comma between quotes ("1,5"), which a comma that
+// parts the fields cuts in two.
+bool quotedDecimal(std::string_view line) {
+  for (size_t at = line.find('"'); at != line.npos;) {
+    const size_t end = line.find('"', at + 1);
+    if (end == line.npos) return false;
+    std::string_view t = line.substr(at + 1, end - at - 1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (decimalForm(t)) return true;
+    at = line.find('"', end + 1);
+  }
+  return false;
+}
+
 // The separators c of one line: a line's number of fields.
 struct Separatorline {
   char c = 0;
@@ -393,12 +408,17 @@ void cautionEmptyGaps(const Textnumberreader& r, const FSSpec& spec) {
 }
 
 // Commas that stand between digits, as decimal marks would, but that the
-// file does not show to be such: they separate numbers.
+// file does not show to be such, or that a comma parting the fields cuts
+// between quotes: they separate numbers.
 void cautionCommas(const Textnumberreader& r, const FSSpec& spec) {
-  if (!r.layout.commaUnclear) return;
-  Putcaution(Str255("Commas between digits in \"") + Natostr(spec.name) +
-             Str255("\" (as in 1,5) are read as separators, not decimal marks, since the file does not show which "
-                    "they are: for decimal marks, write points, or separate the numbers by semicolons or tabs."));
+  if (r.layout.quotedCommas)
+    Putcaution(Str255("Numbers of \"") + Natostr(spec.name) +
+               Str255("\" with a decimal comma between quotes (\"1,5\") are read as two numbers, a comma parting "
+                      "the fields: for decimal commas, separate the fields by semicolons or tabs."));
+  else if (r.layout.commaUnclear)
+    Putcaution(Str255("Commas between digits in \"") + Natostr(spec.name) +
+               Str255("\" (as in 1,5) are read as separators, not decimal marks, since the file does not show "
+                      "which they are: for decimal marks, write points, or separate the numbers by semicolons or tabs."));
 }
 
 void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing,
@@ -661,6 +681,7 @@ struct Decimalcount {
 struct Layoutcounts {
   Separatorcount commas, tabs, semicolons;
   Decimalcount decimals;
+  bool quotedDecimals = false;  // some line holds one ("1,5")
   void add(const Separatorline (&l)[3]) {
     commas.add(l[0]);
     tabs.add(l[1]);
@@ -699,6 +720,10 @@ bool Findtextlayout(const FSSpec& spec, Textlayout& layout) {
           for (Separatorline& k : l) k.byte(b);
         fromNumber.add(l);
         if (aLineOfNumbers) fromNumbers.add(l);
+        if (line.find('"') != line.npos && quotedDecimal(line)) {
+          fromNumber.quotedDecimals = true;
+          fromNumbers.quotedDecimals = fromNumbers.quotedDecimals || aLineOfNumbers;
+        }
         // Once a comma or point is no decimal mark, the commas have decided.
         const bool both = !fromNumber.decimals.other, numbers = aLineOfNumbers && !fromNumbers.decimals.other;
         if (both || numbers) {
@@ -742,6 +767,7 @@ bool Findtextlayout(const FSSpec& spec, Textlayout& layout) {
     return true;
   }
   layout.commaUnclear = decimal;
+  layout.quotedCommas = k.quotedDecimals;
   const std::pair<char, const Separatorcount*> counts[] = {{',', &k.commas}, {'\t', &k.tabs}, {';', &k.semicolons}};
   const Separatorcount* best = nullptr;
   for (const auto& [c, s] : counts) {
@@ -906,6 +932,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   p->ZUnit = " ";
   Updatetitlebar();
   cautionEmptyGaps(r, spec);
+  cautionCommas(r, spec);
   return true;
 }
 

@@ -37,6 +37,10 @@ struct Textlayout {
   // number, or a comma that is no decimal mark, shows the commas to be
   // separators.)
   bool commaUnclear = false;
+  // The comma parts the numbers, and some line of numbers holds a number
+  // of a decimal comma between quotes ("1,5","2,5"), which it cuts in two:
+  // a caution says so.
+  bool quotedCommas = false;
 };
 
 // The number reader: a buffered pass over one file. Every caller has its
