@@ -1,6 +1,8 @@
 // File > Import of a 4096 x 4096 16-bit raw file with auto-scale and of a
-// 2048 x 2048 32-bit real one, each against one read of the same bytes; and
-// File > Open of the 16-bit values as an LZW TIFF (decoded, then scaled).
+// 2048 x 2048 32-bit real one, each against one read of the same bytes;
+// File > Open of the 16-bit values as an LZW TIFF (decoded, then scaled);
+// and the import of a 1024 x 1024 text table of reals between commas, the
+// same under a heading, and of decimal commas between semicolons.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <tiffio.h>
@@ -17,6 +19,7 @@
 #include "display/newwindow.h"
 #include "fileio/fileioglobals.h"
 #include "fileio/import/import.h"
+#include "fileio/import/textimport.h"
 #include "fileio/open/open.h"
 #include "platform/files/files.h"
 #include "platform/windows/windows.h"
@@ -27,6 +30,9 @@ namespace {
 const std::string kPath16 = "/tmp/orvane_import_bench16_" + std::to_string(getpid()) + ".raw";
 const std::string kPath32 = "/tmp/orvane_import_bench32_" + std::to_string(getpid()) + ".raw";
 const std::string kPathLzw = "/tmp/orvane_import_benchlzw_" + std::to_string(getpid()) + ".tif";
+const std::string kPathCsv = "/tmp/orvane_import_benchcsv_" + std::to_string(getpid()) + ".csv";
+const std::string kPathHeaded = "/tmp/orvane_import_benchhead_" + std::to_string(getpid()) + ".csv";
+const std::string kPathDecimal = "/tmp/orvane_import_benchdec_" + std::to_string(getpid()) + ".csv";
 
 // The files go when the run ends (a benchmark function runs several times).
 struct Cleanup {
@@ -34,6 +40,9 @@ struct Cleanup {
     unlink(kPath16.c_str());
     unlink(kPath32.c_str());
     unlink(kPathLzw.c_str());
+    unlink(kPathCsv.c_str());
+    unlink(kPathHeaded.c_str());
+    unlink(kPathDecimal.c_str());
   }
 } gCleanup;
 
@@ -68,6 +77,18 @@ void ready() {
       for (int x = 0; x < 2048; ++x) {
         const float f = std::sin(x * 0.01f) * std::cos(y * 0.013f) * 1e-9f;
         b.write(reinterpret_cast<const char*>(&f), 4);
+      }
+    std::ofstream c(kPathCsv, std::ios::binary), h(kPathHeaded, std::ios::binary), d(kPathDecimal, std::ios::binary);
+    for (int x = 0; x < 1024; ++x) {
+      h << "c" << x << (x < 1023 ? "," : "\r\n");
+      d << "Channel " << x << (x < 1023 ? ";" : "\r\n");
+    }
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 1024; ++x) {
+        const int v = (x * 7 + y * 3) % 1000;
+        c << v / 100 << "." << v % 100 << (x < 1023 ? "," : "\r\n");
+        h << v / 100 << "." << v % 100 << (x < 1023 ? "," : "\r\n");
+        d << v / 100 << "," << v % 100 << (x < 1023 ? ";" : "\r\n");
       }
     return true;
   }();
@@ -129,5 +150,28 @@ void BM_OpenLzw16bitTiff(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenLzw16bitTiff)->Unit(benchmark::kMillisecond);
+
+void textLoop(benchmark::State& state, const std::string& path) {
+  ready();
+  const FSSpec s = specOf(path);
+  for (auto _ : state) {
+    Importcontext ctx;
+    ctx.WhatToImport = kImportText;
+    if (!Importtextfile(s, ctx) || Info->ImageWidth != 1024 || Info->ImageHeight != 1024) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    state.PauseTiming();
+    Getridofwindow(Info);
+    state.ResumeTiming();
+  }
+}
+
+void BM_ImportTextTable(benchmark::State& state) { textLoop(state, kPathCsv); }
+BENCHMARK(BM_ImportTextTable)->Unit(benchmark::kMillisecond);
+void BM_ImportTextHeadedTable(benchmark::State& state) { textLoop(state, kPathHeaded); }
+BENCHMARK(BM_ImportTextHeadedTable)->Unit(benchmark::kMillisecond);
+void BM_ImportTextDecimalCommas(benchmark::State& state) { textLoop(state, kPathDecimal); }
+BENCHMARK(BM_ImportTextDecimalCommas)->Unit(benchmark::kMillisecond);
 
 }  // namespace

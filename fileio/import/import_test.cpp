@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/fspecs.h"
@@ -59,6 +60,82 @@ class Import : public FileioTest {
     AnswerNextFileDialog(path, 3);
     Fileitem(4);
     drive::Headless().clear();
+  }
+  // A text file, '|' ending each line, and the image File > Import makes of
+  // it: its rows (kN a sample without a value, kP a row's padding, the
+  // background) and its cautions.
+  static inline const double kN = nonfinite::kNaN, kP = -1e300;
+  struct Textcase {
+    const char* what;
+    const char* text;
+    bool xyz;
+    std::vector<std::vector<double>> rows;
+    bool gaps = false;   // the caution of fields passed over
+    int uneven = 0;      // lines whose fields are not one number each, which a caution counts
+    bool unclear = false;  // the caution of commas that may be decimal marks
+    bool quoted = false;   // the caution of decimal commas between quotes cut by commas
+  };
+  // Imports each case with CR, LF and CR LF line ends and holds the image
+  // and the cautions against it.
+  void Expecttextcases(const std::vector<Textcase>& cases) {
+    for (const Textcase& c : cases)
+      for (const char* end : {"\r", "\n", "\r\n"}) {
+        std::string text = c.text;
+        for (size_t at; (at = text.find('|')) != text.npos;) text.replace(at, 1, end);
+        const std::string what = std::string(c.what) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR");
+        SCOPED_TRACE(what);
+        const std::string name = c.xyz ? "cells.xyz" : "cells.txt";
+        std::ofstream(Path(name), std::ios::binary) << text;
+        size_t missing = 0, width = 0;
+        double lo = 1e300, hi = -1e300;
+        for (const auto& row : c.rows) {
+          width = std::max(width, row.size());
+          for (double v : row)
+            if (std::isnan(v)) ++missing;
+            else if (v != kP) lo = std::min(lo, v), hi = std::max(hi, v);
+        }
+        const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0) + size_t(c.unclear) +
+                               size_t(c.quoted);
+        Importtext(Path(name), int(cautions));
+        ASSERT_EQ(Info->Title.str(), name) << what;
+        ASSERT_EQ(size_t(Info->ImageWidth), width) << what;
+        ASSERT_EQ(size_t(Info->ImageHeight), c.rows.size()) << what;
+        EXPECT_EQ(Info->Missingsamples, SInt64(missing)) << what;
+        for (size_t y = 0; y < c.rows.size(); ++y)
+          for (size_t x = 0; x < width; ++x) {
+            const double cell = x < c.rows[y].size() ? c.rows[y][x] : kP;
+            const double want = cell == kP ? std::clamp(0.0, lo, hi) : cell;
+            const UInt8 pixel = UInt8(Info->PixelBase[SInt32(y) * Info->RowBytes + SInt32(x)]);
+            if (std::isnan(want)) EXPECT_EQ(pixel, kMissingpixel) << what << " at " << x << ", " << y;
+            else
+              EXPECT_NEAR(Value(SInt32(x), SInt32(y)), want, (hi - lo) / 253 / 2 + 1e-9)
+                  << what << " at " << x << ", " << y;
+          }
+        auto said = [&](const std::string& words) {
+          return std::any_of(readertest::gAlerts.begin(), readertest::gAlerts.end(),
+                             [&](const std::string& a) { return a.find(words) != a.npos; });
+        };
+        const std::string all = ::testing::PrintToString(readertest::gAlerts);
+        EXPECT_EQ(readertest::gAlerts.size(), cautions) << what << all;
+        EXPECT_EQ(said("Some samples of \""), missing > 0) << what;
+        EXPECT_EQ(said("The lines of \"" + name +
+                       "\" hold different numbers of fields, so a field with nothing in it is passed over"),
+                  c.gaps)
+            << what << all;
+        const std::string uneven = "In " + std::to_string(c.uneven) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
+                                   name + "\" a field holds text or more than one number: the numbers after it have "
+                                   "moved in their row.";
+        EXPECT_EQ(said(uneven), c.uneven > 0) << what << all;
+        EXPECT_EQ(said("Commas between digits in \"" + name + "\" (as in 1,5) are read as separators, not decimal "
+                       "marks,"),
+                  c.unclear)
+            << what << all;
+        EXPECT_EQ(said("Numbers of \"" + name + "\" with a decimal comma between quotes (\"1,5\") are read as two "
+                       "numbers, a comma parting the fields:"),
+                  c.quoted)
+            << what << all;
+        Closeallimagesquietly();
+      }
   }
   // Sets the options as a person would: Option-File > Import, then OK.
   void Options(SInt32 w, SInt32 h, SInt16 depthItem, bool swap) {
@@ -454,6 +531,25 @@ TEST_F(Import, PlotxyzDrawsThePointsOfATextFile) {
       if (UInt8(q->PixelBase[y * q->RowBytes + x]) != 0) drawn.push_back({x, y});
   EXPECT_EQ(drawn, (std::vector<std::pair<SInt32, SInt32>>{{2, 10 - 4}, {9, 10 - 3}}));
   EXPECT_EQ(UInt8(q->PixelBase[(10 - 3) * q->RowBytes + 9]), 80);
+  // Headings draw no point, before the points or amid them, and decimal
+  // commas among semicolons or tabs are read as such.
+  for (const char* text : {"x,y,z|2,3,50|9,2,80|", "c0,c1,c2|2,3,50|9,2,80|",
+                           "Channel 1 Channel 2 Channel 3|2 3 50|9 2 80|", "2,3,50|c0,c1,c2|9,2,80|",
+                           "2,4;3,4;50|9;1,6;80|", "x\ty\tz|2,4\t3,4\t50|9\t1,6\t80,4|"})
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+      std::string t = text;
+      for (size_t at; (at = t.find('|')) != t.npos;) t.replace(at, 1, end);
+      for (SInt32 y = 0; y < 10; ++y) std::memset(q->PixelBase + y * q->RowBytes, 0, 20);
+      std::ofstream(Path("headed.csv"), std::ios::binary) << t;
+      AnswerNextFileDialog(Path("headed.csv"));
+      Plotxyz();
+      std::vector<std::tuple<SInt32, SInt32, int>> points;
+      for (SInt32 y = 0; y < 10; ++y)
+        for (SInt32 x = 0; x < 20; ++x)
+          if (const UInt8 v = UInt8(q->PixelBase[y * q->RowBytes + x])) points.push_back({x, y, v});
+      EXPECT_EQ(points, (std::vector<std::tuple<SInt32, SInt32, int>>{{2, 10 - 4, 50}, {9, 10 - 3, 80}}))
+          << ::testing::PrintToString(t);
+    }
   Info = p;
   // One column is refused.
   std::ofstream(Path("one.txt")) << "1\r2\r";
@@ -1256,15 +1352,8 @@ TEST_F(Import, TextWordsForNumbersWithoutAValueKeepTheirPlace) {
 // table read a run of separators as one gap, and a caution says that an
 // empty cell may have moved the numbers after it.
 TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
-  const double N = nonfinite::kNaN, P = -1e300;  // P: a row's padding, the background
-  const struct Case {
-    const char* what;
-    const char* text;  // '|' ends a line
-    bool xyz;
-    std::vector<std::vector<double>> rows;
-    bool gaps = false;  // the caution of fields passed over
-    int uneven = 0;     // lines whose fields are not one number each, which the caution counts
-  } cases[] = {
+  const double N = kN, P = kP;
+  const std::vector<Textcase> cases = {
       {"commas, empty middle", "1,2,3|4,,6|7,8,9|", false, {{1, 2, 3}, {4, N, 6}, {7, 8, 9}}},
       {"commas, empty first", ",2,3|4,5,6|7,8,9", false, {{N, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
       {"commas, empty last", "1,2,3|4,5,|7,8,9|", false, {{1, 2, 3}, {4, 5, N}, {7, 8, 9}}},
@@ -1294,54 +1383,126 @@ TEST_F(Import, TextEmptyFieldsOfATableKeepTheirPlace) {
       {"xyz, aligned by blanks", "0  0  1|1  0   2|0  1  3|1  1    4|", true, {{1, 2}, {3, 4}}},
       {"xyz, aligned by tabs", "0\t\t0\t1|1\t0\t2|0\t\t1\t3|1\t1\t4|", true, {{1, 2}, {3, 4}}, true},
   };
-  const char* const ends[] = {"\r", "\n", "\r\n"};
-  size_t k = 0;
-  for (const Case& c : cases)
-    for (int e = 0; e < 2; ++e) {
-      const char* end = ends[k++ % 3];
-      std::string text = c.text;
-      for (size_t at; (at = text.find('|')) != text.npos;) text.replace(at, 1, end);
-      const std::string what = std::string(c.what) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR");
-      const std::string name = c.xyz ? "cells.xyz" : "cells.txt";
-      std::ofstream(Path(name), std::ios::binary) << text;
-      size_t missing = 0, width = 0;
-      double lo = 1e300, hi = -1e300;
-      for (const auto& row : c.rows) {
-        width = std::max(width, row.size());
-        for (double v : row)
-          if (std::isnan(v)) ++missing;
-          else if (v != P) lo = std::min(lo, v), hi = std::max(hi, v);
+  Expecttextcases(cases);
+}
+
+// Headings: the lines before the first line of numbers that hold a word
+// (text that is no number nor a word for a missing one: c0, Channel 1,
+// x (nm), "a") make no row, in a text matrix and an XYZ file, a table or
+// not, however many there are; a row of words for no value after them is
+// a row. In a table a line of its number of fields one of which is a number
+// is a row whose field of text the caution counts; past the first row, a
+// line that holds a word and no number is a heading too.
+TEST_F(Import, TextHeadingsMakeNoRow) {
+  const double N = kN, P = kP;
+  Expecttextcases({
+      {"words with digits", "c0,c1,c2|1,2,3|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"words and digits", "Channel 1,Channel 2,Channel 3|1.5,2.5,3.5|4,5,6|", false, {{1.5, 2.5, 3.5}, {4, 5, 6}}},
+      {"units in brackets", "x (nm),y (nm),z (nm)|1,2,3|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"units of a number in brackets", "x (1e-9 m),y (1e-9 m)|1.5,2|3,4|", false, {{1.5, 2}, {3, 4}}},
+      {"quoted words", "\"a\",\"b\",\"c\"|1,2,3|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"quoted units in brackets", "\"x (nm)\",\"y (nm)\",\"z (nm)\"|1.5,2,3|4,5,6|", false, {{1.5, 2, 3}, {4, 5, 6}}},
+      {"quoted words with digits, quoted numbers", "\"c0\",\"c1\"|\"1\",\"2\"|\"3\",\"4\"|", false, {{1, 2}, {3, 4}}},
+      {"tabs", "c0\tc1\tc2|1\t2\t3|4\t5\t6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"semicolons", "Channel 1;Channel 2|1;2|3;4|", false, {{1, 2}, {3, 4}}},
+      {"semicolons, words with digits", "Ch1;Ch2;Ch3|1;2;3|4;5;6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"blanks, quoted words with digits", "\"Ch1\" \"Ch2\"|1 2|3 4|", false, {{1, 2}, {3, 4}}},
+      {"blanks, words with digits", "c0 c1 c2|1 2 3|4 5 6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"blanks, words and digits", "Channel 1  Channel 2|1 2|3 4|", false, {{1, 2}, {3, 4}}},
+      {"several heading lines", "# made 2024-01-05 12:00|# 3 columns, 2 rows|Width,3|c0,c1,c2|1,2,3|4,5,6|", false,
+       {{1, 2, 3}, {4, 5, 6}}},
+      {"no heading", "1,2,3|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"a heading, then words for no value", "c0,c1,c2|NA,2,3|4,nan,6|", false, {{N, 2, 3}, {4, N, 6}}},
+      {"a heading, then a row of no values", "c0,c1,c2|NA,NA,NA|1,2,3|", false, {{N, N, N}, {1, 2, 3}}},
+      {"blanks, a heading, then words for no value", "c0 c1 c2|nan 2 NA|4 5 6|", false, {{N, 2, N}, {4, 5, 6}}},
+      {"a heading, then a field of text", "c0,c1,c2|1,abc,3|4,5,6|", false, {{1, 3, P}, {4, 5, 6}}, false, 1},
+      {"a heading of a word and numbers", "Time,1,2,3|0.5,5,6,7|1,8,9,10|", false,
+       {{1, 2, 3, P}, {0.5, 5, 6, 7}, {1, 8, 9, 10}}, false, 1},
+      {"a heading amid the rows", "c0,c1,c2|1,2,3|c0,c1,c2|4,5,6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"blanks, a heading amid the rows", "1 2 3|c0 c1 c2|4 5 6|", false, {{1, 2, 3}, {4, 5, 6}}},
+      {"a heading over a column of indices", ",c0,c1|0,1.5,2.5|1,3.5,4.5|", false, {{0, 1.5, 2.5}, {1, 3.5, 4.5}}},
+      {"blanks, rows that begin with a word", "name c1 c2|a 1 2|b 3 4|", false, {{1, 2}, {3, 4}}},
+      {"numbers with units", "x,y|1nm,2nm|3nm,4nm|", false, {{1, 2}, {3, 4}}},
+      {"xyz, words with digits", "c0,c1,c2|0,0,1|1,0,2|0,1,3|1,1,4|", true, {{1, 2}, {3, 4}}},
+      {"xyz, blanks, words and digits", "Channel 1 Channel 2 Channel 3|0 0 1|1 0 2|0 1 3|1 1 4|", true, {{1, 2}, {3, 4}}},
+      {"xyz, several heading lines", "# Channel: Z|# Size: 2 x 2 um, 1 nm|X[um] Y[um] Z[nm]|0 0 1|1 0 2|0 1 3|1 1 4|",
+       true, {{1, 2}, {3, 4}}},
+      {"xyz, units in brackets, then no value", "x (nm);y (nm);z (nm)|0;0;NA|1;0;2|0;1;3|1;1;4|", true, {{N, 2}, {3, 4}}},
+  });
+}
+
+// Decimal commas: where the numbers are separated by semicolons, tabs or
+// blanks and each comma stands between the digits of one number without a
+// point, the comma is the decimal mark, in a text matrix and an XYZ file,
+// with empty fields, words for no value and headings. Where a comma may be
+// either (1,5 alone on its line), it separates two numbers and a caution
+// says so; commas beside points or blanks separate numbers as ever.
+TEST_F(Import, TextDecimalCommas) {
+  const double N = kN, P = kP;
+  Expecttextcases({
+      {"semicolons", "1,5;2,5;3,75|4,5;5,5;6,75|", false, {{1.5, 2.5, 3.75}, {4.5, 5.5, 6.75}}},
+      {"tabs", "1,5\t2,5|3,5\t4,5|", false, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"blanks", "1,5 2,5|3,5  4,5|", false, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"negative and exponent forms", "-1,5e-3;2,5|3;-4,25E2|", false, {{-0.0015, 2.5}, {3, -425}}},
+      {"empty fields and words for no value", "1,5;;NA|;2,5;3|", false, {{1.5, N, N}, {N, 2.5, 3}}},
+      {"tabs ending every line, empty fields", "1,5\t\t2\t|\t3,25\t4\t|", false, {{1.5, N, 2}, {N, 3.25, 4}}},
+      {"a heading", "Channel 1;Channel 2|1,5;2,5|3;4,5|", false, {{1.5, 2.5}, {3, 4.5}}},
+      {"a heading of commas", "x, nm;y, nm|1,5;2,5|3,5;4,5|", false, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"xyz, semicolons", "0,5;0;1,5|1;0;2,5|0,5;1;3,5|1;1;4,5|", true, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"xyz, tabs and a heading", "x\ty\tz|0\t0\t1,5|1\t0\t-2,5|0\t1\t3,5|1\t1\t4,5|", true, {{1.5, -2.5}, {3.5, 4.5}}},
+      {"xyz, blanks", "0 0 1,5|1 0 2,5|0 1 3,5|1 1 4,5|", true, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"commas between reals", "1.5,2.5|3.5,4.5|", false, {{1.5, 2.5}, {3.5, 4.5}}},
+      {"commas and blanks", "1, 5|2, 5|", false, {{1, 5}, {2, 5}}},
+      {"three whole numbers", "1,5,7|2,6,8|", false, {{1, 5, 7}, {2, 6, 8}}},
+      {"a point and a comma among semicolons", "1.5;2,5|3;4|", false, {{1.5, 2, 5}, {3, 4, P}}, false, 1},
+      {"one comma between digits on each line", "1,5|2,5|3,75|", false, {{1, 5}, {2, 5}, {3, 75}}, false, 0, true},
+      {"one comma between digits on some lines", "1,5|2|3,75|", false, {{1, 5}, {2, P}, {3, 75}}, false, 0, true},
+      {"two whole numbers, then reals", "1,5|2.5,3|", false, {{1, 5}, {2.5, 3}}},
+      {"quoted, between semicolons", "\"x\";\"y\"|\"1,5\";\"2,5\"|\"3,5\";\"4\"|", false, {{1.5, 2.5}, {3.5, 4}}},
+      {"quoted reals between commas", "\"1.5\",\"2.5\"|\"3.5\",\"4\"|", false, {{1.5, 2.5}, {3.5, 4}}},
+      {"quoted, between commas", "\"1,5\",\"2,5\",\"3\"|\"3,5\",\"4,5\",\"5\"|", false, {{1, 5, 2, 5, 3}, {3, 5, 4, 5, 5}},
+       false, 0, false, true},
+  });
+}
+
+// Lines longer than the reader's buffer of text: a heading, a row with a
+// word for no value and a heading amid the rows each run on from one
+// buffer into the next, and are told as the short ones are.
+TEST_F(Import, TextLinesLongerThanTheReadersBuffer) {
+  const int cols = 3000;
+  const struct Layout {
+    const char* what;
+    char sep;
+    bool decimalComma;
+  } layouts[] = {{"commas", ',', false}, {"semicolons, decimal commas", ';', true}, {"blanks", ' ', false},
+                 {"tabs, decimal commas", '\t', true}};
+  std::vector<std::string> texts;
+  std::vector<Textcase> cases;
+  for (const Layout& l : layouts) {
+    std::string t;
+    for (int x = 0; x < cols; ++x) t += "Channel " + std::to_string(x) + (x + 1 < cols ? l.sep : '|');
+    std::vector<std::vector<double>> rows;
+    for (int y = 0; y < 3; ++y) {
+      if (y == 2)
+        for (int x = 0; x < cols; ++x) t += "c" + std::to_string(x) + (x + 1 < cols ? l.sep : '|');
+      rows.emplace_back();
+      for (int x = 0; x < cols; ++x) {
+        const int q = (x * 7 + y * 3) % 1000;
+        std::string v = std::to_string(q / 4);
+        if (q % 4) v += std::string(l.decimalComma ? "," : ".") + (q % 4 == 1 ? "25" : q % 4 == 2 ? "5" : "75");
+        const bool none = y == 1 && x == cols - 3;
+        t += (none ? std::string("NA") : v) + (x + 1 < cols ? l.sep : '|');
+        rows.back().push_back(none ? kN : q / 4.0);
       }
-      const size_t cautions = size_t(missing > 0) + size_t(c.gaps) + size_t(c.uneven > 0);
-      Importtext(Path(name), int(cautions));
-      ASSERT_EQ(Info->Title.str(), name) << what;
-      ASSERT_EQ(size_t(Info->ImageWidth), width) << what;
-      ASSERT_EQ(size_t(Info->ImageHeight), c.rows.size()) << what;
-      EXPECT_EQ(Info->Missingsamples, SInt64(missing)) << what;
-      for (size_t y = 0; y < c.rows.size(); ++y)
-        for (size_t x = 0; x < width; ++x) {
-          const double cell = x < c.rows[y].size() ? c.rows[y][x] : P;
-          const double want = cell == P ? std::clamp(0.0, lo, hi) : cell;
-          const UInt8 pixel = UInt8(Info->PixelBase[SInt32(y) * Info->RowBytes + SInt32(x)]);
-          if (std::isnan(want)) EXPECT_EQ(pixel, kMissingpixel) << what << " at " << x << ", " << y;
-          else EXPECT_NEAR(Value(SInt32(x), SInt32(y)), want, (hi - lo) / 253 / 2 + 1e-9) << what << " at " << x << ", " << y;
-        }
-      auto said = [&](const char* words) {
-        return std::any_of(readertest::gAlerts.begin(), readertest::gAlerts.end(),
-                           [&](const std::string& a) { return a.find(words) != a.npos; });
-      };
-      EXPECT_EQ(readertest::gAlerts.size(), cautions) << what << ::testing::PrintToString(readertest::gAlerts);
-      EXPECT_EQ(said("Some samples of \"" ), missing > 0) << what;
-      EXPECT_EQ(said(("The lines of \"" + name +
-                      "\" hold different numbers of fields, so a field with nothing in it is passed over").c_str()),
-                c.gaps)
-          << what << ::testing::PrintToString(readertest::gAlerts);
-      const std::string uneven = "In " + std::to_string(c.uneven) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
-                                 name + "\" a field holds text or more than one number: the numbers after it have moved "
-                                 "in their row.";
-      EXPECT_EQ(said(uneven.c_str()), c.uneven > 0) << what << ::testing::PrintToString(readertest::gAlerts);
-      Closeallimagesquietly();
     }
+    texts.push_back(std::move(t));
+    cases.push_back({l.what, nullptr, false, std::move(rows)});
+  }
+  for (size_t k = 0; k < cases.size(); ++k) {
+    ASSERT_GT(texts[k].find('|'), 32700u);
+    cases[k].text = texts[k].c_str();
+  }
+  Expecttextcases(cases);
 }
 
 // The fixed range 0 to 255 makes each number its own pixel. Samples without
@@ -1477,6 +1638,13 @@ TEST_F(Import, NumberReaderGrammar) {
       {"5nan", {5}, {5}},
       {"1.#5", {1, 5}, {1, 5}},
       {"-x 3", {808080, 3}, {nan, 3}},
+      // Headings, and decimal commas among semicolons or tabs: the readers
+      // of kernels and fiducials read their digits as ever.
+      {"c0 c1", {0, 1}, {}},
+      {"Channel 1,Channel 2", {1, 2}, {}},
+      {"\"a\";\"b\"", {}, {}},
+      {"1,5;2,5", {1, 5, 2, 5}, {1.5, 2.5}},
+      {"1,5\t-2,5e1", {1, 5, -2, 50}, {1.5, -25}},
   };
   for (const Case& c : cases)
     for (const bool words : {false, true}) {

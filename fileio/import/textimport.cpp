@@ -33,7 +33,14 @@ namespace {
 constexpr size_t kTextBuffer = 32700;
 constexpr size_t kMaxLineValues = 16382;
 
+constexpr size_t kMaxKeptLine = size_t(1) << 24;
+
 bool fillBuffer(Textnumberreader& r) {
+  if (r.keepLine && r.lineFrom < r.buf.size() && r.lineHead.size() < kMaxKeptLine) {
+    const size_t n = std::min(r.buf.size() - r.lineFrom, kMaxKeptLine - r.lineHead.size());
+    r.lineHead.append(reinterpret_cast<const char*>(r.buf.data()) + r.lineFrom, n);
+  }
+  r.lineFrom = 0;
   r.buf.clear();
   r.index = 0;
   if (!r.ref || r.pos >= r.size) return false;
@@ -59,6 +66,25 @@ int nextByte(Textnumberreader& r) {
   }
   if (r.index >= r.buf.size() && !fillBuffer(r)) return -1;
   return r.buf[r.index++];
+}
+
+// The bytes of the line that has just ended, without its line ends (each
+// byte once, however often it was given back and read again).
+std::string_view keptLine(Textnumberreader& r) {
+  std::string_view line(reinterpret_cast<const char*>(r.buf.data()) + r.lineFrom, r.index - r.lineFrom);
+  if (!r.lineHead.empty()) {
+    r.lineHead.append(line.substr(0, kMaxKeptLine - std::min(kMaxKeptLine, r.lineHead.size())));
+    line = r.lineHead;
+  }
+  while (!line.empty() && (line.front() == '\r' || line.front() == '\n')) line.remove_prefix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  return line;
+}
+
+// The next line begins.
+void nextLine(Textnumberreader& r) {
+  r.lineHead.clear();
+  r.lineFrom = r.index;
 }
 
 bool numberChar(int c) { return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == '+' || c == 'e' || c == 'E'; }
@@ -164,6 +190,157 @@ bool missingAfterOne(std::string f, double& v) {
   return true;
 }
 
+// What a run of characters without blanks or separators is, as headings
+// and decimal commas are told by: quotes around it are nothing.
+enum class Tokenkind { none, number, missing, word };
+
+// A word or mark for a number without a value, or a sign or point without
+// a digit (which the reader reads as such).
+bool missingToken(std::string_view t) {
+  std::string_view s = t;
+  if (s.size() > 1 && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  double v;
+  if (missingField(std::string(s), v)) return true;
+  if (s.size() > 3 && s.starts_with("1.#") && missingAfterOne(std::string(s.substr(2)), v)) return true;
+  return (t[0] == '-' || t[0] == '.') && std::all_of(t.begin(), t.end(), numberChar) && std::none_of(t.begin(), t.end(), digit);
+}
+
+std::string_view unquoted(std::string_view t) {
+  while (!t.empty() && t.front() == '"') t.remove_prefix(1);
+  while (!t.empty() && t.back() == '"') t.remove_suffix(1);
+  return t;
+}
+
+// A number is what begins as one (a sign, a point, then a digit), as the
+// reader reads it: 400nm is the number 400, c0 a word.
+Tokenkind tokenKind(std::string_view t) {
+  t = unquoted(t);
+  if (t.empty()) return Tokenkind::none;
+  size_t i = t[0] == '-' || t[0] == '+';
+  if (i < t.size() && t[i] == '.') ++i;
+  const bool number = i < t.size() && digit(t[i]);
+  if (number && t.find('#') == t.npos) return Tokenkind::number;  // 1.#INF is none
+  if (missingToken(t)) return Tokenkind::missing;
+  return number ? Tokenkind::number : Tokenkind::word;
+}
+
+// One number of a decimal comma: 1,5, -1,5e-3.
+bool decimalForm(std::string_view t) {
+  t = unquoted(t);
+  size_t i = !t.empty() && (t[0] == '-' || t[0] == '+');
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < t.size() && digit(t[i])) ++i;
+    return i > from;
+  };
+  if (!digits() || i >= t.size() || t[i++] != ',' || !digits()) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// A number of a decimal comma between quotes ("1,5"), which a comma that
+// parts the fields cuts in two.
+bool quotedDecimal(std::string_view line) {
+  for (size_t at = line.find('"'); at != line.npos;) {
+    const size_t end = line.find('"', at + 1);
+    if (end == line.npos) return false;
+    std::string_view t = line.substr(at + 1, end - at - 1);
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    if (decimalForm(t)) return true;
+    at = line.find('"', end + 1);
+  }
+  return false;
+}
+
+// The separators c of one line: a line's number of fields.
+struct Separatorline {
+  char c = 0;
+  SInt32 n = 0;  // separators
+  bool seen = false, begins = false, last = false, open = false, gap = false;
+  void byte(char b) {
+    if (b == ' ' || (b == '\t' && c != '\t')) return;
+    const bool is = b == c;
+    if (is) {
+      ++n;
+      begins = begins || !seen;
+      gap = gap || open || (!seen && c != '\t');  // a tab may indent a line
+    }
+    open = is;
+    seen = true;
+    last = is;
+  }
+  // Its fields as the table counts them (no field beside a separator that
+  // begins or ends every line).
+  SInt32 fields(const Textlayout& layout) const {
+    return n + 1 - (layout.leading && begins) - (layout.trailing && last);
+  }
+};
+
+Separatorline separatorsOf(std::string_view line, char c) {
+  Separatorline l{c};
+  for (const char b : line) l.byte(b);
+  return l;
+}
+
+// The fields of one line, each told by its first 256 bytes: those that hold
+// a word (text that is no number), a value (one number or word for a missing
+// one), a number, several values apart, the numbers of one decimal comma; a
+// field of values that holds another comma; a number that holds a point.
+struct Fieldcounts {
+  SInt32 words = 0, values = 0, numbers = 0, apart = 0, decimals = 0;
+  bool badComma = false, point = false;
+};
+
+// The line split at the separator sep, or with sep 0 at every blank, tab,
+// comma and semicolon; a field's numbers apart at the blanks, tabs, commas
+// and semicolons that are no separator (nor, with decimalComma, a comma).
+Fieldcounts fieldsOf(std::string_view line, char sep, bool decimalComma) {
+  auto apart = [&](char c) { return c == ' ' || c == '\t' || c == ';' || (c == ',' && !decimalComma); };
+  auto ends = [&](char c) { return sep != 0 ? c == sep : apart(c); };
+  auto inner = [&](char c) { return c != sep && apart(c); };
+  Fieldcounts f;
+  for (size_t at = 0;; ++at) {
+    const size_t from = at;
+    while (at < line.size() && !ends(line[at])) ++at;
+    const std::string_view field = line.substr(from, std::min<size_t>(at - from, 256));
+    SInt32 n = 0, marks = 0;
+    bool word = false, number = false, comma = false, dot = false;
+    for (size_t i = 0; i < field.size();) {
+      while (i < field.size() && inner(field[i])) ++i;
+      const size_t start = i;
+      while (i < field.size() && !inner(field[i])) ++i;
+      const std::string_view t = field.substr(start, i - start);
+      // A comma among digits that is no decimal mark (1,2,3; ,5).
+      if (t.find(',') != t.npos) {
+        if (decimalForm(t)) ++marks;
+        else comma = comma || std::any_of(t.begin(), t.end(), digit);
+      }
+      const Tokenkind k = tokenKind(t);
+      word = word || k == Tokenkind::word;
+      if (k != Tokenkind::number && k != Tokenkind::missing) continue;
+      ++n;
+      number = k == Tokenkind::number;
+      dot = dot || (number && t.find('.') != t.npos);
+    }
+    f.badComma = f.badComma || comma;
+    if (word) {
+      ++f.words;  // its points are text
+    } else {
+      f.values += n == 1;
+      f.numbers += n == 1 && number;
+      f.apart += n > 1;
+      f.decimals += marks;
+      f.point = f.point || dot;
+    }
+    if (at >= line.size()) return f;
+  }
+}
+
 // The pixel of value v: 1 for the minimum, 254 for the maximum; in direct
 // mode the value itself, clipped to 0 .. 255.
 struct Valuescale {
@@ -228,6 +405,20 @@ void cautionEmptyGaps(const Textnumberreader& r, const FSSpec& spec) {
              Str255("\" hold different numbers of fields, so a field with nothing in it is passed over, as between "
                     "aligned columns: where one stands for an empty cell, the numbers after it have moved left in "
                     "their row."));
+}
+
+// Commas that stand between digits, as decimal marks would, but that the
+// file does not show to be such, or that a comma parting the fields cuts
+// between quotes: they separate numbers.
+void cautionCommas(const Textnumberreader& r, const FSSpec& spec) {
+  if (r.layout.quotedCommas)
+    Putcaution(Str255("Numbers of \"") + Natostr(spec.name) +
+               Str255("\" with a decimal comma between quotes (\"1,5\") are read as two numbers, a comma parting "
+                      "the fields: for decimal commas, separate the fields by semicolons or tabs."));
+  else if (r.layout.commaUnclear)
+    Putcaution(Str255("Commas between digits in \"") + Natostr(spec.name) +
+               Str255("\" (as in 1,5) are read as separators, not decimal marks, since the file does not show "
+                      "which they are: for decimal marks, write points, or separate the numbers by semicolons or tabs."));
 }
 
 void finishCalibration(PicInfo* p, Importcontext& ctx, const Valuescale& s, const Missingcount& missing,
@@ -301,11 +492,12 @@ void Closetextinput(Textnumberreader& r) {
 
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec) {
   Closetextinput(r);
-  const bool words = r.missingWords;
+  const bool words = r.missingWords, keep = r.keepLine;
   const Textlayout layout = r.layout;
   r = Textnumberreader();
   r.missingWords = words;
   r.layout = layout;
+  r.keepLine = keep || layout.decided;
   if (FSpOpenDF(&spec, fsRdPerm, &r.ref) != noErr) {
     r.ref = 0;
     return false;
@@ -369,8 +561,20 @@ bool Getnumber(Textnumberreader& r, double& value) {
       r.lineText = true;
       continue;
     }
+    // A decimal comma between two digits of a number that holds no point.
+    if (c == ',' && r.layout.decimalComma && digit(token.back()) && token.find_first_of(".eE") == token.npos) {
+      const int n = nextByte(r);
+      if (digit(n)) {
+        token += '.';
+        token += char(n);
+        continue;
+      }
+      if (n >= 0) r.back.push_back(UInt8(n));
+    }
     if (!numberChar(c)) {
       ended(r, c);
+      // Text that ends the number (5nm, -x): the line may be a heading.
+      if (!separator(c)) r.lineText = true;
       if (!r.missingWords) break;
       const bool digits = std::any_of(token.begin(), token.end(), digit);
       const bool negative = token.front() == '-';
@@ -402,6 +606,7 @@ bool Getnumber(Textnumberreader& r, double& value) {
 
 void Getlinefromtext(Textnumberreader& r, std::vector<double>& values) {
   values.clear();
+  r.heading = false;
   if (r.eof) return;
   double v;
   while (values.size() < kMaxLineValues) {
@@ -418,6 +623,25 @@ void Getlinefromtext(Textnumberreader& r, std::vector<double>& values) {
   // A table's line without a number: a heading, or a row of empty fields.
   if (tableSeparator(r) != 0 && !r.lineNumber && (r.lineText || SInt32(values.size()) != r.layout.fields))
     values.clear();
+  if (r.layout.decided) {
+    // A line that holds no text is a line of data once the data have begun.
+    if (!r.begun || r.lineText) {
+      const std::string_view line = keptLine(r);
+      const char sep = char(tableSeparator(r));
+      const Fieldcounts tokens = fieldsOf(line, 0, false);
+      const Fieldcounts fields = sep != 0 ? fieldsOf(line, sep, r.layout.decimalComma) : tokens;
+      const bool value = sep != 0 ? fields.values + fields.apart > 0 : tokens.values > 0;
+      // The data begin at the first line of numbers (where there is none, at
+      // the first line that holds a number), or at a table's line of its
+      // number of fields that holds a value: a line of data whose field of
+      // text the caution counts.
+      r.begun = r.begun || (tokens.words == 0 && tokens.values > 0) || (!r.layout.numbersLine && tokens.numbers > 0) ||
+                (sep != 0 && value && separatorsOf(line, sep).fields(r.layout) == r.layout.fields);
+      r.heading = tokens.words > 0 && (!r.begun || !value);
+      if (r.heading) values.clear();
+    }
+    nextLine(r);
+  }
   r.fieldEmpty = true;
   r.afterSeparator = r.lineText = r.lineNumber = false;
 }
@@ -426,37 +650,43 @@ namespace {
 
 // What the look at a file's lines notes of one separator.
 struct Separatorcount {
-  char c;
   SInt32 count = -1;  // on each line that holds a digit; -1 before the first
   bool same = true, leading = true, trailing = true, emptyGap = false;
-  // The current line.
-  SInt32 n = 0;
-  bool seen = false, begins = false, last = false, open = false, gap = false;
 
-  void byte(int b) {
-    if (b == ' ' || (b == '\t' && c != '\t')) return;
-    const bool is = b == c;
-    if (is) {
-      ++n;
-      begins = begins || !seen;
-      gap = gap || open || (!seen && c != '\t');  // a tab may indent a line
-    }
-    open = is;
-    seen = true;
-    last = is;
-  }
-  void lineEnd(bool data) {
-    if (data) {
-      same = same && (count < 0 || count == n);
-      count = n;
-      leading = leading && begins;
-      trailing = trailing && last;
-      emptyGap = emptyGap || gap;
-    }
-    n = 0;
-    seen = begins = last = open = gap = false;
+  void add(const Separatorline& l) {
+    same = same && (count < 0 || count == l.n);
+    count = l.n;
+    leading = leading && l.begins;
+    trailing = trailing && l.last;
+    emptyGap = emptyGap || l.gap;
   }
   SInt32 fields() const { return same && count > 0 ? count + 1 - leading - trailing : 0; }
+};
+
+// What it notes of the commas: the numbers of a decimal comma, and whether
+// a comma or point is no such mark.
+struct Decimalcount {
+  SInt64 marks = 0;
+  bool other = false;
+  SInt32 most = 0;  // the most values of a line
+  void add(const Fieldcounts& f) {
+    marks += f.decimals;
+    other = other || f.badComma || f.point;
+    most = std::max(most, f.values + f.apart);
+  }
+  bool holds() const { return marks > 0 && !other; }
+};
+
+// The counts over the lines that hold a digit, from one line on.
+struct Layoutcounts {
+  Separatorcount commas, tabs, semicolons;
+  Decimalcount decimals;
+  bool quotedDecimals = false;  // some line holds one ("1,5")
+  void add(const Separatorline (&l)[3]) {
+    commas.add(l[0]);
+    tabs.add(l[1]);
+    semicolons.add(l[2]);
+  }
 };
 
 }  // namespace
@@ -464,34 +694,90 @@ struct Separatorcount {
 bool Findtextlayout(const FSSpec& spec, Textlayout& layout) {
   layout = Textlayout();
   Textnumberreader r;
+  r.keepLine = true;
   if (!Inittextinput(r, spec)) return false;
-  Separatorcount counts[] = {{','}, {'\t'}, {';'}};
-  bool digits = false;
+  // The lines before the first line of numbers, or where there is none the
+  // first line that holds a number, are headings: their separators and
+  // commas do not count. Each line is looked at once, at its end, and its
+  // words and commas only as long as they can still decide.
+  Layoutcounts fromNumber, fromNumbers;
+  bool digits = false, afterCR = false, aNumber = false, aLineOfNumbers = false;
   SInt64 lines = 0;
   for (int c = nextByte(r);; c = nextByte(r)) {
+    const bool cr = afterCR;
+    afterCR = c == '\r';
+    if (c == '\n' && cr) continue;
     if (c < 0 || c == '\r' || c == '\n') {
-      for (Separatorcount& k : counts) k.lineEnd(digits);
+      const std::string_view line = keptLine(r);
+      if (!aNumber || !aLineOfNumbers) {
+        const Fieldcounts tokens = fieldsOf(line, 0, false);
+        aNumber = aNumber || tokens.numbers > 0;
+        aLineOfNumbers = aLineOfNumbers || (tokens.words == 0 && tokens.values > 0);
+      }
+      if (digits && aNumber) {
+        Separatorline l[3] = {{','}, {'\t'}, {';'}};
+        for (const char b : line)
+          for (Separatorline& k : l) k.byte(b);
+        fromNumber.add(l);
+        if (aLineOfNumbers) fromNumbers.add(l);
+        if (line.find('"') != line.npos && quotedDecimal(line)) {
+          fromNumber.quotedDecimals = true;
+          fromNumbers.quotedDecimals = fromNumbers.quotedDecimals || aLineOfNumbers;
+        }
+        // Once a comma or point is no decimal mark, the commas have decided.
+        const bool both = !fromNumber.decimals.other, numbers = aLineOfNumbers && !fromNumbers.decimals.other;
+        if (both || numbers) {
+          const Fieldcounts d = fieldsOf(line, 0, true);
+          if (both) fromNumber.decimals.add(d);
+          if (numbers) fromNumbers.decimals.add(d);
+        }
+      }
+      nextLine(r);
       digits = false;
       if (c < 0) break;
       if (++lines % 4096 == 0 && stopped(r)) return false;
       continue;
     }
     digits = digits || digit(c);
-    for (Separatorcount& k : counts) k.byte(c);
   }
   Closetextinput(r);
   layout.decided = true;
-  const Separatorcount* best = nullptr;
-  for (const Separatorcount& k : counts) {
-    if (k.fields() >= 2 && (!best || k.fields() > best->fields())) best = &k;
-    layout.emptyGaps = layout.emptyGaps || k.emptyGap;
+  layout.numbersLine = aLineOfNumbers;
+  const Layoutcounts& k = aLineOfNumbers ? fromNumbers : fromNumber;
+  auto take = [&](char c, const Separatorcount& s) {
+    layout.separator = c;
+    layout.leading = s.leading;
+    layout.trailing = s.trailing;
+    layout.fields = s.fields();
+  };
+  // Decimal commas among semicolons or tabs that every line holds alike
+  // (a single column with one at its end too), else among blanks where
+  // some line holds two numbers.
+  const bool decimal = k.decimals.holds();
+  const bool tabs = decimal && k.tabs.fields() >= 1, semicolons = decimal && k.semicolons.fields() >= 1;
+  if (tabs || semicolons) {
+    layout.decimalComma = true;
+    if (tabs && (!semicolons || k.tabs.fields() >= k.semicolons.fields())) take('\t', k.tabs);
+    else take(';', k.semicolons);
+    return true;
   }
-  if (!best) return true;
-  layout.separator = best->c;
-  layout.leading = best->leading;
-  layout.trailing = best->trailing;
-  layout.fields = best->fields();
-  layout.emptyGaps = false;
+  if (decimal && k.decimals.most >= 2) {
+    layout.decimalComma = true;
+    layout.emptyGaps = k.tabs.emptyGap || k.semicolons.emptyGap;
+    return true;
+  }
+  layout.commaUnclear = decimal;
+  layout.quotedCommas = k.quotedDecimals;
+  const std::pair<char, const Separatorcount*> counts[] = {{',', &k.commas}, {'\t', &k.tabs}, {';', &k.semicolons}};
+  const Separatorcount* best = nullptr;
+  for (const auto& [c, s] : counts) {
+    if (s->fields() >= 2 && (!best || s->fields() > best->fields())) {
+      best = s;
+      take(c, *s);
+    }
+    layout.emptyGaps = layout.emptyGaps || s->emptyGap;
+  }
+  if (best) layout.emptyGaps = false;
   return true;
 }
 
@@ -512,7 +798,8 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   Missingcount missing;
   SInt32 uneven = 0;
   showFirstPass();
-  if (!Findtextlayout(spec, r.layout)) return false;
+  // The reader reads by the layout from its start.
+  if (!Findtextlayout(spec, r.layout) || !Inittextinput(r, spec)) return false;
   std::vector<double> line;
   while (!r.eof) {
     Getlinefromtext(r, line);
@@ -563,6 +850,7 @@ bool Importtextfile(const FSSpec& spec, Importcontext& ctx) {
   }
   finishCalibration(p, ctx, s, missing, spec);
   cautionEmptyGaps(r, spec);
+  cautionCommas(r, spec);
   if (uneven > 0)
     Putcaution(Str255("In ") + Long2str(uneven) + Str255(uneven == 1 ? " line of \"" : " lines of \"") +
                Natostr(spec.name) +
@@ -580,7 +868,8 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   Missingcount missing;
   SInt32 rows = 0, cols = 0;
   showFirstPass();
-  if (!Findtextlayout(spec, r.layout)) return false;
+  // The reader reads by the layout from its start.
+  if (!Findtextlayout(spec, r.layout) || !Inittextinput(r, spec)) return false;
   std::vector<double> line;
   while (!r.eof) {
     Getlinefromtext(r, line);
@@ -643,6 +932,7 @@ bool Importxyzfile(const FSSpec& spec, Importcontext& ctx) {
   p->ZUnit = " ";
   Updatetitlebar();
   cautionEmptyGaps(r, spec);
+  cautionCommas(r, spec);
   return true;
 }
 
@@ -661,9 +951,14 @@ void Plotxyz() {
     Putmessage(Str255("The file \"") + Str255(Natostr(spec.name)) + Str255("\" could not be opened."));
     return;
   }
-  if (!Findtextlayout(spec, r.layout)) return;
+  if (!Findtextlayout(spec, r.layout) || !Inittextinput(r, spec)) return;
   std::vector<double> v;
-  Getlinefromtext(r, v);
+  // A heading is no point and does not end the points.
+  auto next = [&] {
+    do Getlinefromtext(r, v);
+    while (v.empty() && r.heading);
+  };
+  next();
   if (v.size() != 2 && v.size() != 3) {
     Puterror("File must have two or three columns.");
     return;
@@ -679,7 +974,7 @@ void Plotxyz() {
     if (whole && three && v.size() >= 3) value = std::clamp(Roundaway(v[2]), 0, 255);
     // A line of a single number has no y: nothing is drawn for it.
     if (whole && v.size() >= 2) Putpixel(Roundaway(v[0]), h - Roundaway(v[1] + 1), value);
-    Getlinefromtext(r, v);
+    next();
   }
   Closetextinput(r);
   InitCursor();

@@ -1,6 +1,7 @@
 // Numbers from text files, line by line, and the images made of them: text
 // matrices (one image row per line) and x-y-z lists laid out row by row.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "fileio/import/importparams.h"
@@ -23,6 +24,23 @@ struct Textlayout {
   // No table, and some line holds a field with nothing in it (two
   // separators side by side, a comma that begins it), which is passed over.
   bool emptyGaps = false;
+  // The comma is the decimal mark (1,5 is 1.5): the numbers are separated by
+  // semicolons, tabs or blanks, and each comma stands between the digits of
+  // one number that holds no point.
+  bool decimalComma = false;
+  // Some line is a line of numbers (no word in it), before which the lines
+  // that hold words are headings.
+  bool numbersLine = false;
+  // Every comma stands between digits, as a decimal mark would (1,5), no
+  // number holds a point, but no other separator stands between the numbers
+  // of a line: read as a separator, which a caution says. (A point in a
+  // number, or a comma that is no decimal mark, shows the commas to be
+  // separators.)
+  bool commaUnclear = false;
+  // The comma parts the numbers, and some line of numbers holds a number
+  // of a decimal comma between quotes ("1,5","2,5"), which it cuts in two:
+  // a caution says so.
+  bool quotedCommas = false;
 };
 
 // The number reader: a buffered pass over one file. Every caller has its
@@ -48,11 +66,20 @@ struct Textnumberreader {
   // a separator stands before that field; the line held text, a number;
   // the value just read is that of an empty field.
   bool fieldEmpty = true, afterSeparator = false, lineText = false, lineNumber = false, gotEmpty = false;
+  // The bytes of the current line are kept (once the layout is decided, or
+  // for the look at the layout): those of earlier buffers in lineHead (at
+  // most 16 MB), those of this buffer from lineFrom on.
+  bool keepLine = false;
+  std::string lineHead;
+  size_t lineFrom = 0;
+  // The data have begun; the line just read was a heading.
+  bool begun = false, heading = false;
   ~Textnumberreader();
 };
 
 // Opens the file and reads its first buffer; false when it can't be opened.
-// The reader keeps its missingWords and layout.
+// The reader keeps its missingWords, keepLine and layout, by which it reads
+// the file.
 bool Inittextinput(Textnumberreader& r, const FSSpec& spec);
 // Looks at the lines of the file that hold a digit and decides how their
 // fields are told apart; false when it can't be read or the user stopped.
@@ -62,9 +89,11 @@ bool Findtextlayout(const FSSpec& spec, Textlayout& layout);
 // tab field is 0; in a table an empty field is NaN.
 bool Getnumber(Textnumberreader& r, double& value);
 // The numbers of the next line (at most 16,382; a longer line goes on in
-// the next call). Empty at the end of the text. In a table a line of text
-// without a number (a heading) is empty, and so is a line of empty fields
-// unless it holds the table's number of them (a row without values).
+// the next call). Empty at the end of the text. Once the layout is decided
+// a heading is empty and sets heading: a line that holds a word before the
+// data begin, or one that holds a word and no number. In a table a line of
+// empty fields is empty unless it holds the table's number of them (a row
+// without values).
 void Getlinefromtext(Textnumberreader& r, std::vector<double>& values);
 // Closes the file early.
 void Closetextinput(Textnumberreader& r);
