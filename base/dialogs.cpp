@@ -131,7 +131,7 @@ Str255 Numbermessage(const Numberrule& r, const Str255& text, bool typed) {
   constexpr double kTold = 1e9;
   double v = 0;
   const bool number = typed && Readtypednumber(text, v, r.whole);
-  const bool low = r.lo > -kTold || (number && v < r.lo), high = r.hi < kTold || (number && v > r.hi);
+  const bool low = r.lo >= -kTold || (number && v < r.lo), high = r.hi <= kTold || (number && v > r.hi);
   if (low && high) m += " from " + Plainnumber(r.lo) + " to " + Plainnumber(r.hi);
   else if (low) m += " of at least " + Plainnumber(r.lo);
   else if (high) m += " of at most " + Plainnumber(r.hi);

@@ -204,18 +204,18 @@ void drawPreview(DialogRecord* d, SInt16 item) {
 constexpr double kMostpixels = 32767;
 
 // A number typed into a field of the dialog, when it is one in its range.
-bool typedPixels(SInt16 item, SInt16& v) {
+bool typedPixels(SInt16 item, SInt16& v, double most = kMostpixels) {
   double t = 0;
-  if (!Readtypednumber(Getdialogtext(item), t, true) || t < 0 || t > kMostpixels) return false;
+  if (!Readtypednumber(Getdialogtext(item), t, true) || t < 0 || t > most) return false;
   v = SInt16(t);
   return true;
 }
 
 // The field shows n, unless it holds an entry that is no width (left as
 // typed for OK to refuse) and force is not set.
-void showNumber(SInt16 item, SInt32 n, bool force = false) {
+void showNumber(SInt16 item, SInt32 n, bool force = false, double most = kMostpixels) {
   SInt16 shown = 0;
-  if (!typedPixels(item, shown) && !force) return;
+  if (!typedPixels(item, shown, most) && !force) return;
   if (shown != n || force) Setdialognum(item, n);
 }
 
@@ -246,8 +246,9 @@ void Dowindowoptions() {
   Setdialognum(27, Avoidbottom);
   Namednumberfield(d, 9, "the width to reduce above", 0, kMostpixels, true);
   Namednumberfield(d, 11, "the width to enlarge below", 0, kMostpixels, true);
-  Namednumberfield(d, 25, "the right margin", 0, kMostpixels, true);
-  Namednumberfield(d, 27, "the bottom margin", 0, kMostpixels, true);
+  // A margin is at most half the screen: a wider one is refused, not cut.
+  Namednumberfield(d, 25, "the right margin", 0, halfW, true);
+  Namednumberfield(d, 27, "the bottom margin", 0, halfH, true);
   bool defaults = false;
   // The high limit takes the typing; while its field is hidden the right margin does.
   Selectalldialogitemtext(Autoresizeafterload ? 9 : 25);
@@ -268,8 +269,8 @@ void Dowindowoptions() {
     }
     Avoidright = SInt16(Limit(Avoidright, 0, halfW));
     Avoidbottom = SInt16(Limit(Avoidbottom, 0, halfH));
-    showNumber(25, Avoidright, defaults);
-    showNumber(27, Avoidbottom, defaults);
+    showNumber(25, Avoidright, defaults, halfW);
+    showNumber(27, Avoidbottom, defaults, halfH);
     defaults = false;
     Rect usable = screen;
     usable.right = SInt16(usable.right - (Avoidright / 5 + 2));
@@ -306,8 +307,8 @@ void Dowindowoptions() {
       case 11: typedPixels(11, Autoresizelowlimit); break;
       case 13: case 14: case 15: case 16: Autoreductionfactor = SInt16(18 - Itemhit); break;
       case 17: case 18: case 19: case 20: Autoexpandfactor = SInt16(18 - Itemhit); break;
-      case 25: typedPixels(25, Avoidright); break;
-      case 27: typedPixels(27, Avoidbottom); break;
+      case 25: typedPixels(25, Avoidright, halfW); break;
+      case 27: typedPixels(27, Avoidbottom, halfH); break;
       case 33:
         Avoidright = 80;
         Avoidbottom = 60;

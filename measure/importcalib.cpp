@@ -197,15 +197,25 @@ void Setzscale() {
       Setdialogreal(kZWhite, Setwhite, 1, decimals());
     };
     showValues();
+    // Levels within what a height in any unit holds, so that their
+    // difference stays a number.
+    constexpr double kMostlevel = 1e9;
+    Namednumberfield(Dlogref, kZBlack, "the value of black", -kMostlevel, kMostlevel);
+    Namednumberfield(Dlogref, kZWhite, "the value of white", -kMostlevel, kMostlevel);
     Numberfieldsdiffer(Dlogref, kZBlack, kZWhite, kSameLevels);
     Setdialogtext(kZUnit, Setunits);
     single black = Setblack, white = Setwhite;
+    // A level is taken once its field holds a number in range.
+    const auto typedLevel = [](SInt16 item, single& level) {
+      double t = 0;
+      if (Readtypednumber(Getdstring(Dlogref, item), t) && std::fabs(t) <= kMostlevel) level = single(t);
+    };
     Str255 units = Setunits;
     do {
       ModalDialog(Filterproc, &Itemhit);
       switch (Itemhit) {
-        case kZBlack: black = single(Getdreal(Dlogref, kZBlack)); break;
-        case kZWhite: white = single(Getdreal(Dlogref, kZWhite)); break;
+        case kZBlack: typedLevel(kZBlack, black); break;
+        case kZWhite: typedLevel(kZWhite, white); break;
         case kZUnit: units = Str255(Getdstring(Dlogref, kZUnit).view().substr(0, 31)); break;
         case kZBlackToZero:
           white -= black;

@@ -270,13 +270,13 @@ TEST_F(MeasureTest, SetScaleRefusesNegativeAndNonNumericEntries) {
     const char* text;
     const char* said;
   } cases[] = {
-      {kScaleKnown, "-5", "\"-5\" is out of range. Please enter a number of at least 0 for the known distance."},
+      {kScaleKnown, "-5", "\"-5\" is out of range. Please enter a number from 0.0000001 to 1000000000 for the known distance."},
       {kScalePixelsPerUnit, "-5",
-       "\"-5\" is out of range. Please enter a number of at least 0.000000001 for the pixels per unit."},
+       "\"-5\" is out of range. Please enter a number from 0.000000001 to 1000000000 for the pixels per unit."},
       {kScaleMeasured, "-40",
-       "\"-40\" is out of range. Please enter a number of at least 0 for the measured distance."},
+       "\"-40\" is out of range. Please enter a number from 0 to 1000000000 for the measured distance."},
       {kScaleAspect, "-2", "\"-2\" is out of range. Please enter a number from 0.0001 to 10000 for the aspect ratio."},
-      {kScaleKnown, "abc", "\"abc\" is not a number. Please enter a number of at least 0 for the known distance."},
+      {kScaleKnown, "abc", "\"abc\" is not a number. Please enter a number from 0.0000001 to 1000000000 for the known distance."},
   };
   for (const Case& c : cases) {
     dialogdrive::TypeInItem(kScaleMeasured, "100");

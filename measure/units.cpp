@@ -1,6 +1,7 @@
 #include "measure/units.h"
 #include "text/logcontext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "base/keys.h"
 #include "base/messages.h"
 #include "base/numberfields.h"
+#include "base/numbers.h"
 #include "base/ports.h"
 #include "display/picinfo.h"
 #include "display/records.h"
@@ -56,7 +58,13 @@ void updateSizes(PicInfo* p) {
 // Pixels per unit as item 7 shows it.
 void showPixelsPerUnit(DialogPtr d, double v) {
   const bool whole = v == std::floor(v) || v >= 10000;
-  Setdreal(d, kScalePixelsPerUnit, v, whole ? 0 : (v >= 0.01 ? 3 : 6));
+  if (whole || v >= 0.01) {
+    Setdreal(d, kScalePixelsPerUnit, v, whole ? 0 : 3);
+    return;
+  }
+  // A small scale keeps four figures: one shown as 0 would be refused at OK.
+  const int decimals = std::clamp(3 - int(std::floor(std::log10(std::max(v, 1e-300)))), 6, 320);
+  Setdstring(d, kScalePixelsPerUnit, Str255(Fixedtext(v, 1, decimals)));
 }
 
 }  // namespace
@@ -157,8 +165,6 @@ void Setscale() {
   // was one in its range (so that a scale out of range is not copied into
   // the distances, where its message would name the wrong field).
   constexpr double kMostdistance = 1e9, kLeastscale = 1e-9, kMostscale = 1e9;
-  Namednumberfield(d, kScaleMeasured, "the measured distance", 0, kMostdistance);
-  Namednumberfield(d, kScaleKnown, "the known distance", 0, kMostdistance);
   Namednumberfield(d, kScaleAspect, "the aspect ratio", 0.0001, 10000);
   Namednumberfield(d, kScalePixelsPerUnit, "the pixels per unit", kLeastscale, kMostscale);
   const auto typed = [d](SInt16 item, double lo, double hi, double& v) {
@@ -167,13 +173,36 @@ void Setscale() {
     v = t;
     return true;
   };
+  // Two distances make a scale in its range: a distance other than 0 is
+  // bounded by the other one as last taken, so that the entry that would
+  // make the scale out of range is the one refused, by its own name.
+  const auto distancerange = [d](SInt16 item, double other, double& lo, double& hi) {
+    lo = 0, hi = kMostdistance;
+    double t = 0;
+    if (other <= 0 || (Readtypednumber(Getdstring(d, item), t) && t == 0)) return;
+    // The least scale is one over the most: the ends are rounded once.
+    lo = other / kMostscale, hi = std::min(hi, other * kMostscale);
+  };
+  const auto guarddistances = [&] {
+    double lo, hi;
+    distancerange(kScaleMeasured, known, lo, hi);
+    Namednumberfield(d, kScaleMeasured, "the measured distance", lo, hi);
+    distancerange(kScaleKnown, measured, lo, hi);
+    Namednumberfield(d, kScaleKnown, "the known distance", lo, hi);
+  };
+  const auto typeddistance = [&](SInt16 item, double& v) {
+    double lo, hi;
+    distancerange(item, item == kScaleKnown ? measured : known, lo, hi);
+    return typed(item, lo, hi, v);
+  };
   SelectDialogItemText(d, kScaleKnown, 0, 32767);
   do {
+    guarddistances();
     ModalDialog(Filterproc, &Itemhit);
     const SInt16 item = Itemhit;
     bool entered = true;
-    if (item == kScaleMeasured) entered = typed(item, 0, kMostdistance, measured);
-    if (item == kScaleKnown) entered = typed(item, 0, kMostdistance, known);
+    if (item == kScaleMeasured) entered = typeddistance(item, measured);
+    if (item == kScaleKnown) entered = typeddistance(item, known);
     if (item == kScalePixelsPerUnit && (entered = typed(item, kLeastscale, kMostscale, measured))) {
       known = 1;
       Setdreal(d, kScaleMeasured, measured, 2);

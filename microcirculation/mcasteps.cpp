@@ -17,6 +17,7 @@
 #include "display/displayglobals.h"
 #include "display/newwindow.h"
 #include "display/painting.h"
+#include "display/pixels.h"
 #include "display/selections.h"
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
@@ -29,6 +30,7 @@
 #include "microcirculation/spacetime.h"
 #include "microcirculation/vessels.h"
 #include "platform/events/events.h"
+#include "platform/quickdraw/quickdraw.h"
 #include "plots/histogram.h"
 #include "display/slicepixels.h"
 #include "process/binary.h"
@@ -243,6 +245,40 @@ void Labelvessel(SInt16 v) {
   Info = Mcavessinfo;
   Drawtextstring(Str255(std::to_string(v)), Point{Roundaway16(c.y), Roundaway16(c.x)}, 1);
   Info = keep;
+}
+
+namespace {
+
+// A disc 6 pixels across on the Max Frame in the foreground colour, its
+// rectangle the point's pixel +-3 (the frame's port keeps it inside).
+void markdisc(SInt64 v, SInt64 h) {
+  // A disc wholly off the frame paints nothing (and its rectangle would
+  // not fit the port's coordinates).
+  if (v + 3 <= 0 || h + 3 <= 0 || v - 3 >= Mcavessinfo->ImageHeight || h - 3 >= Mcavessinfo->ImageWidth) return;
+  const Rect dot = MakeRect(SInt16(v - 3), SInt16(h - 3), SInt16(v + 3), SInt16(h + 3));
+  Drawintoimage(Mcavessinfo, [&] {
+    Setforecolour(ForegroundIndex);
+    PaintOval(&dot);
+  });
+  Mcavessinfo->Changes = true;
+}
+
+}  // namespace
+
+void Markendpoint(SInt16 v) {
+  if (v < 1 || v > kMaxVessels || !Mcaimageopen(Mcavessinfo)) return;
+  const Point a = Vessel[size_t(v)].EndA;
+  markdisc(a.v, a.h);
+}
+
+void Markcentreline(SInt16 v) {
+  if (v < 1 || v > kMaxVessels || !Mcaimageopen(Mcavessinfo)) return;
+  const Vesselrec& ves = Vessel[size_t(v)];
+  const SInt32 n = std::min<SInt32>(ves.NumCentrePoints, kMaxCentrePoints);
+  for (SInt32 k = 2; k <= n; k += 2) {
+    const Mcapoint& c = ves.CentrePoint[size_t(k)];
+    markdisc(Roundaway64(c.y), Roundaway64(c.x));
+  }
 }
 
 void Getvesselcentrelines() {

@@ -27,6 +27,11 @@ void Getvesselcentrelines();
 // Vessel v's number on the Max Frame, centred on its middle centre point
 // (accepted vessels only).
 void Labelvessel(SInt16 v);
+// Marks on the Max Frame for looking at the vessel table: a disc 6 pixels
+// across at vessel v's first end, or at every second point of its centre
+// line (the 2nd, 4th ...). No command calls them.
+void Markendpoint(SInt16 v);
+void Markcentreline(SInt16 v);
 void Makespacetime();
 void Getflowspeeds();
 // The flow speeds of the accepted vessels of vessels[1..] from their

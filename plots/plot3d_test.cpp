@@ -1,5 +1,5 @@
 // The 3-D plot as a user makes it: SPM > 3D Plot… on a generated dome, its
-// options dialog with a value typed out of range, the plot turned with
+// options dialog with a value typed out of range refused, the plot turned with
 // Option + arrow keys, reset with an Option-click in its sketch, and closed
 // together with its hidden shading image; the surface plot; the shapes the
 // drawing tools put into pixels; the area fractions.
@@ -120,6 +120,9 @@ TEST(Plot3dSession, DialogKeysSketchAndClosing) {
       "dialog type 20 175\n"
       "dialog type 30 8\n"
       "dialog click 1\n"
+      "alert click 1\n"
+      "dialog type 17 90\n"
+      "dialog click 1\n"
       "look\n"
       "key right option\n"
       "key down option\n"
@@ -133,7 +136,7 @@ TEST(Plot3dSession, DialogKeysSketchAndClosing) {
   const int rc = RunApplication(0, nullptr);
   for (const char* v : {"dome", "look", "turned", "sketchclick", "reset", "closeplot", "after"}) UnregisterScriptVerb(v);
   EXPECT_EQ(rc, 0);
-  // 120 typed into the view angle is limited to 90.
+  // 120 typed into the view angle is refused; 90 is then taken.
   EXPECT_EQ(angles[0], 90);
   EXPECT_EQ(angles[1], 175);
   EXPECT_GT(painted, 5000) << "the surface is drawn";

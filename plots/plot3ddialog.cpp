@@ -140,46 +140,69 @@ void enable(SInt16 item, bool on) {
 bool Tintavailable = false;
 bool Betterallowed = true;
 
-// The Z scale, 0 to 50 (Draw is off at 0): OK refuses any other entry,
-// which stays as typed.
+// The number fields, each with the range its label gives (the Z scale's 0
+// turns Draw off). OK refuses any other entry, which stays as typed; a
+// setting takes only an entry in its field's range.
+struct Numberitem {
+  SInt16 item;
+  const char* name;
+  SInt16 lo, hi;
+};
 constexpr SInt16 kZscaleitem = 30;
+constexpr Numberitem kNumberitems[] = {
+    {10, "the share of the image", 1, 99},  {11, "the share of the illumination", 1, 99},
+    {17, "the view angle", 0, 90},          {20, "the view azimuth", -90, 270},
+    {24, "the light angle", 0, 90},         {27, "the light azimuth", 0, 360},
+    {kZscaleitem, "the Z scale", 0, 50},
+};
 
-bool typedZscale(SInt32& v) {
+const Numberitem* numberitem(SInt16 item) {
+  for (const Numberitem& n : kNumberitems)
+    if (n.item == item) return &n;
+  return nullptr;
+}
+
+bool typedNumber(SInt16 item, SInt32& v) {
+  const Numberitem* n = numberitem(item);
   double t = 0;
-  if (!Readtypednumber(Getdstring(Dialog3d, kZscaleitem), t, true) || t < 0 || t > 50) return false;
+  if (!n || !Readtypednumber(Getdstring(Dialog3d, item), t, true) || t < n->lo || t > n->hi) return false;
   v = SInt32(t);
   return true;
 }
 
-// Set when the field shows the setting whatever it holds (at opening, after
-// Defaults and Restore).
-bool Showzscale = true;
+// What a field shows of the settings.
+SInt32 shownValue(SInt16 item) {
+  switch (item) {
+    case 10: return LUTpc;
+    case 11: return 100 - LUTpc;
+    case 17: return ThetaView;
+    case 20: return ((PhiView + 450) % 360 + 360) % 360 - 90;
+    case 24: return ThetaLight;
+    case 27: return ((PhiLight % 360) + 360) % 360;
+    default: return Zscale3d;
+  }
+}
 
-void showZscale() {
-  SInt32 shown = 0;
-  if (!typedZscale(shown) && !Showzscale) return;
-  if (Showzscale || shown != Zscale3d) Setdnum(Dialog3d, kZscaleitem, Zscale3d);
-  Namednumberfield(Dialog3d, kZscaleitem, "the Z scale", 0, 50, true);
-  Showzscale = false;
+// Set when the fields show the settings whatever they hold (at opening,
+// after Defaults, Restore and a key that turned the view or the light);
+// otherwise a field holding an entry out of its range keeps it for OK to
+// refuse, and one holding a good entry follows the setting.
+bool Showfields = true;
+
+void showNumbers() {
+  for (const Numberitem& n : kNumberitems) {
+    SInt32 typed = 0;
+    const bool good = typedNumber(n.item, typed);
+    if (Showfields || (good && typed != shownValue(n.item))) Setdnum(Dialog3d, n.item, shownValue(n.item));
+    Namednumberfield(Dialog3d, n.item, n.name, n.lo, n.hi, true);
+  }
+  Showfields = false;
 }
 
 void setItems() {
   DialogPtr d = Dialog3d;
   if (Do4dPlot) Better = false;
-  Setdnum(d, 10, LUTpc);
-  Setdnum(d, 11, 100 - LUTpc);
-  Setdnum(d, 17, ThetaView);
-  Setdnum(d, 20, ((PhiView + 450) % 360 + 360) % 360 - 90);
-  Setdnum(d, 24, ThetaLight);
-  Setdnum(d, 27, ((PhiLight % 360) + 360) % 360);
-  // What each field takes, as its label says; OK refuses any other entry.
-  Namednumberfield(d, 10, "the share of the image", 1, 99, true);
-  Namednumberfield(d, 11, "the share of the illumination", 1, 99, true);
-  Namednumberfield(d, 17, "the view angle", 0, 90, true);
-  Namednumberfield(d, 20, "the view azimuth", -90, 270, true);
-  Namednumberfield(d, 24, "the light angle", 0, 90, true);
-  Namednumberfield(d, 27, "the light azimuth", 0, 360, true);
-  showZscale();
+  showNumbers();
   Setdlogitem(d, 7, !DoShadowCalc);
   Setdlogitem(d, 8, DoShadowCalc && !DoMixed3dPlot);
   Setdlogitem(d, 9, DoShadowCalc && DoMixed3dPlot);
@@ -226,6 +249,7 @@ bool filter3d(DialogPtr d, EventRecord* e, SInt16* item) {
   if (code >= 123 && code <= 126) {
     Plot3dwindow = nullptr;
     if (Handle3dkey(code)) {
+      Showfields = true;
       *item = 0;
       return true;
     }
@@ -234,19 +258,19 @@ bool filter3d(DialogPtr d, EventRecord* e, SInt16* item) {
 }
 
 void readNumber(SInt16 item) {
-  SInt32 v = Getdnum(Dialog3d, item);
+  SInt32 v = 0;
+  if (!typedNumber(item, v)) return;
   switch (item) {
-    case 10: LUTpc = SInt16(Limit(v, 1, 99)); break;
-    case 11: LUTpc = SInt16(100 - Limit(v, 1, 99)); break;
-    case 17: ThetaView = SInt16(Limit(v, 0, 90)); break;
-    case 20: PhiView = SInt16(Limit(v, -90, 270)); break;
-    case 24: ThetaLight = SInt16(Limit(v, 0, 90)); break;
-    case 27: PhiLight = SInt16(Limit(v, 0, 360)); break;
-    case kZscaleitem:
-      if (typedZscale(v)) Zscale3d = SInt16(v);
-      break;
-    default: break;
+    case 10: LUTpc = SInt16(v); break;
+    case 11: LUTpc = SInt16(100 - v); break;
+    case 17: ThetaView = SInt16(v); break;
+    case 20: PhiView = SInt16(v); break;
+    case 24: ThetaLight = SInt16(v); break;
+    case 27: PhiLight = SInt16(v); break;
+    default: Zscale3d = SInt16(v); break;
   }
+  // The two shares make 100: the other one shows the new share whatever it held.
+  if (item == 10 || item == 11) Setdnum(Dialog3d, SInt16(21 - item), shownValue(SInt16(21 - item)));
 }
 
 void closePreviewImages() {
@@ -339,7 +363,7 @@ SInt16 Dlogfor3d(bool withpreview) {
   Plot3dbackground = 0;
   drawPreview(true);
   SInt16 item = 3;
-  Showzscale = true;
+  Showfields = true;
   bool was3d = Do3dPlot, was4d = Do4dPlot;
   for (;;) {
     setItems();
@@ -377,8 +401,8 @@ SInt16 Dlogfor3d(bool withpreview) {
         if (!Preview3d) erasePreview();
         else drawPreview(true);
         break;
-      case 50: defaults(); Showzscale = true; drawPreview(true); recordLast(); break;
-      case 51: restore(opening); Showzscale = true; drawPreview(true); recordLast(); break;
+      case 50: defaults(); Showfields = true; drawPreview(true); recordLast(); break;
+      case 51: restore(opening); Showfields = true; drawPreview(true); recordLast(); break;
       case 52: Dohelpbutton(); if (!HelpTagsAreOn) drawPreview(false); break;
       default: break;
     }

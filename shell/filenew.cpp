@@ -71,6 +71,8 @@ void Donewwindow() {
     return;
   }
   if (image) {
+    // An image is at least 2 pixels high: a smaller height gives the least one.
+    if (NewPicHeight < 2) NewPicHeight = 2;
     if (!Newpicwindow(Newtitle, SInt16(NewPicWidth), SInt16(NewPicHeight))) return;
     Info->SpatiallyCalibrated = false;
     Info->DensityFunction = 10;

@@ -273,7 +273,7 @@ TEST_F(Layout, CascadeStepsAndWrapsTheTopOnly) {
   Screenheight = keepH;
 }
 
-TEST_F(Layout, WindowOptionsClampTheMarginsAndCancelRestores) {
+TEST_F(Layout, WindowOptionsRefuseWideMarginsAndCancelRestores) {
   Autoresizeafterload = false;  // the steps below switch it on
   const Rect s = (**QDScreenPixMap()).bounds;
   const SInt16 keepW = Screenwidth;
@@ -283,10 +283,14 @@ TEST_F(Layout, WindowOptionsClampTheMarginsAndCancelRestores) {
   EXPECT_EQ(Avoidright, 80);
   EXPECT_EQ(Screenwidth, keepW);
 
+  // A margin wider than half the screen is refused, half the screen taken.
   dialogdrive::TypeInItem(25, "9999");
   dialogdrive::TypeInItem(27, "30");
   dialogdrive::ClickItem(7);
   dialogdrive::ClickItem(15);
+  dialogdrive::ClickItem(1);
+  dialogdrive::ClickAlertItem(1);
+  dialogdrive::TypeInItem(25, std::to_string((s.right - s.left) / 2));
   dialogdrive::ClickItem(1);
   Dowindowoptions();
   EXPECT_EQ(Avoidright, (s.right - s.left) / 2);
