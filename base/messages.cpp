@@ -189,6 +189,16 @@ std::vector<SInt32>& warnedImages() {
 void Putwarning() {
   if (SuppressUndoWarning && Undowarninggiven) return;
   if (Browsing || Batch || Stacking || Orvtoopen == kFormatPhilipssem) return;
+  if (Undobufmissing && Undobufsize <= 0) {
+    // No image is too large for a buffer that is not there: that start-up
+    // could not make it is said once a run, not blamed on each image.
+    if (!Undobufmissingtold)
+      Putcaution("There is no Undo buffer: there was not enough memory for it when Orvane started. Many operations "
+                 "may fail or not be undoable.");
+    Undobufmissingtold = true;
+    Undowarninggiven = true;
+    return;
+  }
   Messagestr = "This " + sizeText(Info->ImageSize) + " image ";
   Messagestr += "is larger than the ";
   Messagestr += cr;
