@@ -442,3 +442,32 @@ TEST_F(UndoTest, SmallRulesOfPasteAndTheUndoOptions) {
 }
 
 }  // namespace
+
+// An image that memory refuses at any step of its making (its pixels, its
+// port, its window) leaves nothing of itself behind: what is in use after
+// the refusal is what was before it.
+TEST_F(UndoTest, AnImageMemoryRefusesLeavesNothingBehind) {
+  const SInt64 saved = MemoryBudget();
+  // The memory message's first showing loads what later ones share.
+  SetMemoryBudget(MemoryInUse() + 65536);
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_FALSE(Newpicwindow("first", 512, 512));
+  int refused = 0;
+  for (SInt64 extra = 0; extra < (SInt64(1) << 20); extra += 4096) {
+    SetMemoryBudget(MemoryInUse() + 512 * 512 + extra);
+    dialogdrive::ClickAlertItem(1);
+    const SInt16 n = Npics;
+    const SInt64 inUse = MemoryInUse();
+    if (Newpicwindow("x", 512, 512)) {
+      SetMemoryBudget(saved);
+      Closeallimagesquietly();
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(Npics, n) << extra;
+    EXPECT_EQ(Info, NoInfo) << extra;
+    EXPECT_EQ(MemoryInUse(), inUse) << extra;
+  }
+  SetMemoryBudget(saved);
+  EXPECT_GT(refused, 0);
+}
