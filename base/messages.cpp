@@ -211,6 +211,7 @@ void Putwarning() {
 
 void Putwarningonceperimage() {
   if (Info == NoInfo) return;
+  if (Undobufmissing && Undobufsize <= 0) return Putwarning();  // once a run, whatever the image
   const std::vector<SInt32>& w = warnedImages();
   if (std::find(w.begin(), w.end(), Info->PicID) != w.end()) return;
   Putwarning();
