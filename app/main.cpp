@@ -54,9 +54,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane: %s\n", error.c_str());
     return 2;
   }
-  // Printing from the command line says where each document went.
+  // Printing from the command line says where each document went, and a
+  // run that printed nothing says so (with why, when printing cannot be
+  // done here) and fails.
+  static int printed = 0;
   if (options.print)
     PMSetDocumentReport([](const std::string& job, const std::string& where) {
+      ++printed;
       std::printf("orvane: printed %s to %s\n", job.c_str(), where.c_str());
       std::fflush(stdout);
     });
@@ -83,6 +87,11 @@ int main(int argc, char** argv) {
     status = 2;
   }
   SetFrontEnd(nullptr);
+  if (options.print && printed == 0) {
+    const std::string why = PMUnavailable();
+    std::fprintf(stderr, "orvane: nothing was printed%s%s\n", why.empty() ? "" : ": ", why.c_str());
+    if (status == 0) status = 1;
+  }
   // A script that stopped the run while windows were open (a quit waiting on
   // its question): they go unsaved, as the run ends, with all they own.
   if (status != 0) Closeallwindowsunasked();

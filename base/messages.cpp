@@ -189,6 +189,16 @@ std::vector<SInt32>& warnedImages() {
 void Putwarning() {
   if (SuppressUndoWarning && Undowarninggiven) return;
   if (Browsing || Batch || Stacking || Orvtoopen == kFormatPhilipssem) return;
+  if (Undobufmissing && Undobufsize <= 0) {
+    // No image is too large for a buffer that is not there: that start-up
+    // could not make it is said once a run, not blamed on each image.
+    if (!Undobufmissingtold)
+      Putcaution("There is no Undo buffer: there was not enough memory for it when Orvane started. Many operations "
+                 "may fail or not be undoable.");
+    Undobufmissingtold = true;
+    Undowarninggiven = true;
+    return;
+  }
   Messagestr = "This " + sizeText(Info->ImageSize) + " image ";
   Messagestr += "is larger than the ";
   Messagestr += cr;
@@ -201,6 +211,7 @@ void Putwarning() {
 
 void Putwarningonceperimage() {
   if (Info == NoInfo) return;
+  if (Undobufmissing && Undobufsize <= 0) return Putwarning();  // once a run, whatever the image
   const std::vector<SInt32>& w = warnedImages();
   if (std::find(w.begin(), w.end(), Info->PicID) != w.end()) return;
   Putwarning();

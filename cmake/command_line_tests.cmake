@@ -37,6 +37,14 @@ orvane_cli_test(print_without_files "--print needs the files to print" $<TARGET_
 file(WRITE ${ORVANE_CLI_HOME}/notes.txt "to print\n")
 orvane_cli_test(print_without_display "printed notes.txt to .*/Desktop/notes( [0-9]+)?\\.pdf" XDG_DESKTOP_DIR=${ORVANE_CLI_HOME}/Desktop
                 $<TARGET_FILE:orvane> --print ${ORVANE_CLI_HOME}/notes.txt)
+# A program copied out of its build folder finds none of its own libraries
+# (they are looked for beside its code only): printing says that nothing was
+# printed, names the library and where it was looked for, and fails.
+orvane_cli_test(copied_program_prints_nothing
+                "nothing was printed: this system lacks the printing library \\(liborvane_printing.so is not in [^\n]*/copied, the program's folder, where its libraries are looked for\\)\nstatus 1"
+                sh -c "d=\"$0\" && rm -rf \"$d\" && mkdir -p \"$d\" && cp \"$1\" \"$2\" \"$d/\" && LD_LIBRARY_PATH=\"$d\" XDG_DESKTOP_DIR=\"$d\" \"$d/orvane\" --print \"$3\" 2>&1 || echo status $?"
+                ${ORVANE_CLI_HOME}/copied $<TARGET_FILE:orvane> $<TARGET_FILE:orvane_core> ${ORVANE_CLI_HOME}/notes.txt)
+set_tests_properties(cli_copied_program_prints_nothing PROPERTIES FAIL_REGULAR_EXPRESSION "printed notes.txt")
 # A run without a window maps neither the window library nor libtiff (each is
 # loaded on first use); the loader's list of files shows what was mapped.
 file(WRITE ${ORVANE_CLI_HOME}/quit.txt "quit\n")

@@ -38,6 +38,11 @@ inline bool OpPending = false;
 inline SInt32 Currentop = 0;
 inline bool UndoFromClip = false;
 inline SInt32 Undobufsize = 0;
+// Start-up asked for an undo buffer and could not have it (and said so);
+// the caution of an image found larger than the buffer is then once a run.
+inline bool Undobufmissing = false;
+// That caution has been given in this run.
+inline bool Undobufmissingtold = false;
 inline SInt32 Clipbufsize = 0;
 
 // Making windows.

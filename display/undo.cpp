@@ -16,6 +16,7 @@
 #include "base/ports.h"
 #include "display/drawing.h"
 #include "base/resultrecords.h"
+#include "base/strings.h"
 #include "display/lut.h"
 #include "display/paste.h"
 #include "display/records.h"
@@ -218,6 +219,7 @@ void Releasebuffers() {
   oneBlock = false;
   Multiundobuf = Undobuf = Clipbuf = Undoroibuf = nullptr;
   Undobufsize = Clipbufsize = Undoroibufsize = 0;
+  Undobufmissing = false;
   Undoringslots = 1;
   Currentundosize = savedBytes = 0;
   Undopicid = Undoslice = 0;
@@ -256,6 +258,22 @@ void Allocatebuffers() {
   Resetundoring(n);
   UndoInfo = bufferRecord(Undobuf);
   ClipBufInfo = bufferRecord(Clipbuf);
+  Undobufmissing = s > 0 && !Undobuf;
+  Undobufmissingtold = false;
+  // A buffer that could not be had is said now, with the memory there was,
+  // rather than blamed on the first image that finds it missing.
+  if (s > 0 && !(Undobuf && Clipbuf && Undoroibuf)) {
+    const Str255 kb = Numtogpcstr(SInt32(s / 1024));
+    const Str255 free = Str255(" (") + Numtogpcstr(SInt32(std::max<Size>(FreeMem(), 0) / 1024)) + " Kb are free). ";
+    auto missing = [&](Ptr b, const char* what, const char* effect) {
+      if (b) return;
+      Messagestr = "There is not enough memory available to allocate the " + kb + " Kb " + what + free + effect;
+      Putmessage(Messagestr);
+    };
+    missing(Undobuf, "Undo buffer", "Many operations may fail or not be undoable.");
+    missing(Clipbuf, "Clipboard buffer", "Many operations, including Copy and Paste, may fail.");
+    missing(Undoroibuf, "Undo ROI buffer", "Some windows will not update correctly.");
+  }
 }
 
 void Allocatearrays() {

@@ -13,6 +13,8 @@
 #include "display/stacks.h"
 #include "display/undo.h"
 #include "display/undoring.h"
+#include "base/heldmessages.h"
+#include "base/messages.h"
 #include "display/testing/images.h"
 #include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
@@ -76,6 +78,71 @@ TEST_F(UndoTest, ReleasingTheBuffersGivesBackTheProgramsOwnBlocksNotALentOne) {
     EXPECT_GT(Undoroibufsize, 0);
     mine.assign(mine.size(), 1);  // still the vector's own
   }
+}
+
+// A buffer start-up cannot have is said then, with the memory there was;
+// an image opened later is not blamed for the missing undo buffer, and the
+// caution that there is none comes once a run.
+TEST_F(UndoTest, BuffersStartUpCannotHaveAreSaidThenAndNoImageIsBlamed) {
+  const SInt64 kb = 1024;
+  struct Case {
+    SInt64 left;       // memory the budget leaves for the buffers
+    int undo, clip, roi;  // whether each is had
+  } cases[] = {
+      {500 * kb, 0, 0, 0},   // less than one buffer
+      {2000 * kb, 0, 0, 0},  // a buffer, but not the reserve beside it
+      {3000 * kb, 0, 0, 0},  // not the three in one block
+      {3100 * kb, 1, 1, 1},  // the three in one block
+      {20000 * kb, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    Releasebuffers();
+    const SInt64 saved = MemoryBudget();
+    SetMemoryBudget(MemoryInUse() + c.left);
+    UndoMax = 1;
+    BufferSize = 1 << 20;
+    Holdmessages();
+    Allocatebuffers();
+    const std::vector<Str255> said = Takeheldmessages();
+    SetMemoryBudget(saved);
+    EXPECT_EQ(Undobufsize > 0, bool(c.undo));
+    EXPECT_EQ(Clipbufsize > 0, bool(c.clip));
+    EXPECT_EQ(Undoroibufsize > 0, bool(c.roi));
+    std::vector<std::string> expected;
+    const std::string head = "There is not enough memory available to allocate the 1024 Kb ";
+    if (!c.undo) expected.push_back(head + "Undo buffer");
+    if (!c.clip) expected.push_back(head + "Clipboard buffer");
+    if (!c.roi) expected.push_back(head + "Undo ROI buffer");
+    ASSERT_EQ(said.size(), expected.size());
+    for (size_t i = 0; i < said.size(); ++i) {
+      EXPECT_EQ(said[i].str().substr(0, expected[i].size()), expected[i]) << said[i].str();
+      EXPECT_NE(said[i].str().find(" Kb are free). "), std::string::npos) << said[i].str();
+    }
+    if (!c.undo) EXPECT_NE(said[0].str().find("may fail or not be undoable."), std::string::npos);
+  }
+
+  // Without an undo buffer, two images: one caution, naming no image.
+  Releasebuffers();
+  const SInt64 saved = MemoryBudget();
+  SetMemoryBudget(MemoryInUse() + 1000 * kb);
+  BufferSize = 1 << 20;
+  Holdmessages();
+  Allocatebuffers();
+  (void)Takeheldmessages();
+  SetMemoryBudget(saved);
+  ASSERT_EQ(Undobufsize, 0);
+  Undowarninggiven = false;
+  Holdmessages();
+  image("a", 64, 64, 1);
+  Putwarningonceperimage();
+  image("b", 64, 64, 2);
+  Putwarningonceperimage();
+  const std::vector<Str255> cautions = Takeheldmessages();
+  ASSERT_EQ(cautions.size(), 1u);
+  EXPECT_EQ(cautions[0].str(),
+            "There is no Undo buffer: there was not enough memory for it when Orvane started. Many operations may "
+            "fail or not be undoable.");
 }
 
 TEST_F(UndoTest, SingleLevelRestoresOnlyTheImageItWasTakenFrom) {
@@ -375,3 +442,32 @@ TEST_F(UndoTest, SmallRulesOfPasteAndTheUndoOptions) {
 }
 
 }  // namespace
+
+// An image that memory refuses at any step of its making (its pixels, its
+// port, its window) leaves nothing of itself behind: what is in use after
+// the refusal is what was before it.
+TEST_F(UndoTest, AnImageMemoryRefusesLeavesNothingBehind) {
+  const SInt64 saved = MemoryBudget();
+  // The memory message's first showing loads what later ones share.
+  SetMemoryBudget(MemoryInUse() + 65536);
+  dialogdrive::ClickAlertItem(1);
+  ASSERT_FALSE(Newpicwindow("first", 512, 512));
+  int refused = 0;
+  for (SInt64 extra = 0; extra < (SInt64(1) << 20); extra += 4096) {
+    SetMemoryBudget(MemoryInUse() + 512 * 512 + extra);
+    dialogdrive::ClickAlertItem(1);
+    const SInt16 n = Npics;
+    const SInt64 inUse = MemoryInUse();
+    if (Newpicwindow("x", 512, 512)) {
+      SetMemoryBudget(saved);
+      Closeallimagesquietly();
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(Npics, n) << extra;
+    EXPECT_EQ(Info, NoInfo) << extra;
+    EXPECT_EQ(MemoryInUse(), inUse) << extra;
+  }
+  SetMemoryBudget(saved);
+  EXPECT_GT(refused, 0);
+}

@@ -40,6 +40,11 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/testing/start.h"
+#include "platform/scrap/scrap.h"
+#include "shell/dispatch.h"
+#include "shell/menubar.h"
+#include "platform/memory/memory.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "display/stackservices.h"
 #include "text/sessionlog.h"
 
@@ -537,6 +542,43 @@ TEST_F(Defaults, SavedBrowseSettingsOutliveStartUp) {
   EXPECT_EQ(BrowseWinHeight, 400);
   EXPECT_EQ(NewPicWidth, 640);
   EXPECT_EQ(Blinktime, 32);  // not a saved setting: start-up's value holds
+}
+
+// Start-up short of memory says which buffers it could not have, with the
+// memory there was; an image later is cautioned that there is no undo
+// buffer, not blamed for being larger than one of 0 Kb.
+TEST_F(Defaults, StartUpShortOfMemorySaysWhichBuffersItLacks) {
+  const SInt64 saved = MemoryBudget();
+  SetMemoryBudget(MemoryInUse() + (12 << 20));
+  dialogdrive::Peek peek({2});
+  // Start-up as Startprogram goes through it, with the answers queued.
+  drive::Reset();
+  Usetestprefs();
+  ClearCurrentScrap();
+  drive::Script("peek\nalert click 1\npeek\nalert click 1\npeek\nalert click 1\n");
+  Startup();
+  SetMemoryBudget(saved);
+  EXPECT_EQ(Undobufsize, 0);
+  EXPECT_EQ(Clipbufsize, 0);
+  ASSERT_EQ(peek.seen.size(), 3u);
+  const char* buffers[] = {"Undo buffer (", "Clipboard buffer (", "Undo ROI buffer ("};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& t = peek.seen[i].texts[0];
+    EXPECT_TRUE(t.starts_with(std::string("There is not enough memory available to allocate the 16384 Kb ") +
+                              buffers[i]))
+        << t;
+    EXPECT_NE(t.find(" Kb are free). "), std::string::npos) << t;
+  }
+  EXPECT_TRUE(peek.seen[0].texts[0].ends_with("Many operations may fail or not be undoable.")) << peek.seen[0].texts[0];
+
+  ASSERT_TRUE(Newpicwindow("a", 300, 300));
+  dialogdrive::Peek caution({2});
+  drive::Script("peek\nalert click 1\n");
+  Domenuitem(Processmenuh, 1);  // Smooth
+  ASSERT_EQ(caution.seen.size(), 1u);
+  EXPECT_EQ(caution.seen[0].texts[0],
+            "There is no Undo buffer: there was not enough memory for it when Orvane started. Many operations may "
+            "fail or not be undoable.");
 }
 
 // Start-up keeps a margin free at the right and the bottom, but the floating

@@ -207,6 +207,53 @@ TEST_F(Open, AnImageBeyondTheMemoryLeftSaysMemoryRanOut) {
   }
 }
 
+// A file that memory refuses at any step of its open (the pixels, the real
+// values of a 16-bit image, the window, a stack's pages) leaves nothing of
+// itself behind: no window, and what is in use is what was before.
+TEST_F(Open, AnOpenMemoryRefusesLeavesNothingBehind) {
+  tiffgen::Plain wide;
+  wide.width = wide.height = 300;
+  wide.bits = 16;
+  tiffgen::Save(Path("wide.tif"), tiffgen::Make(wide));
+  tiffgen::Plain pages;
+  pages.width = pages.height = 128;
+  pages.slices = 4;
+  tiffgen::Save(Path("pages.tif"), tiffgen::Make(pages));
+  const SInt64 saved = MemoryBudget();
+  for (const char* file : {"wide.tif", "pages.tif"}) {
+    // What the open takes whole, then every budget short of it.
+    SInt64 before = MemoryInUse();
+    AnswerNextFileDialog(Path(file));
+    Fileitem(2);
+    ASSERT_EQ(Npics, 1) << file;
+    const SInt64 whole = MemoryInUse() - before + 500000;
+    Closeallimagesquietly();
+    int refused = 0;
+    // (With less than 64 KB not even the file dialog can be made.)
+    for (SInt64 left = 65536; left < whole; left += 8192) {
+      SCOPED_TRACE(std::string(file) + ", " + std::to_string(left) + " bytes left");
+      before = MemoryInUse();
+      const SInt32 alerts = Alertsshown;
+      SetMemoryBudget(before + left);
+      dialogdrive::ClickAlertItem(1);
+      AnswerNextFileDialog(Path(file));
+      Fileitem(2);
+      SetMemoryBudget(saved);
+      drive::Headless().clear();
+      if (Npics == 1) {
+        Closeallimagesquietly();
+        continue;
+      }
+      ++refused;
+      EXPECT_EQ(Npics, 0);
+      EXPECT_EQ(Alertsshown, alerts + 1);
+      EXPECT_EQ(MemoryInUse(), before);
+      if (MemoryInUse() != before) break;
+    }
+    EXPECT_GT(refused, 0) << file;
+  }
+}
+
 // Files named in other scripts arrive as the command line and a drop send
 // them, by the open-documents event, and open under a stand-in title.
 TEST_F(Open, FilesOfAnyNameOpenFromTheOpenDocumentsEvent) {

@@ -239,7 +239,7 @@ bool Opentiffdirectory(const Tiffsource& f, SInt32 offset, Tiffdirinfo& dir, boo
         if (e.value != 1 && !Tiffcompressionsupported(SInt32(e.value)) && !(OpeningPEF && e.value == 65535))
           return refuse("Orvane cannot open compressed TIFF files.");
         if (std::string why; e.value != 1 && Tiffcompressionsupported(SInt32(e.value)) && !Tiffdecoderavailable(why))
-          return refuse("Orvane cannot open compressed TIFF files here: this system lacks the TIFF library.");
+          return refuse(("Orvane cannot open compressed TIFF files here: " + why + ".").c_str());
         break;
       case 262: dir.zeroIsBlack = e.value == 1; break;
       case 266: case 274: case 316:

@@ -955,7 +955,9 @@ TEST_F(ForeignTiff, WithoutTheTiffLibraryCompressedFilesAreRefusedWithTheReason)
   Messagestr = "";
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(openByMenu("lzw.tif"));
-  EXPECT_EQ(Messagestr.str(), "Orvane cannot open compressed TIFF files here: this system lacks the TIFF library.");
+  // The library is named with where it was looked for.
+  EXPECT_EQ(Messagestr.str(), "Orvane cannot open compressed TIFF files here: this system lacks the TIFF library "
+                              "(liborvane_tiff.so is not in " + Path("absent") + ").");
   EXPECT_TRUE(openByMenu("plain8.tif"));
   Closeallimagesquietly();
   tiffcodec::Uselibraryat("");

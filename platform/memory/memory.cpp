@@ -32,8 +32,27 @@ static_assert(sizeof(PtrHeader) == 16);
 OSErr gMemErr = noErr;
 SInt64 gBudget = 0;
 SInt64 gInUse = 0;
+// A budget given (ORVANE_MEMORY_BUDGET, or SetMemoryBudget) is all the
+// program may take: what the system could still give is then not asked, so
+// that a run, a test above all, answers alike on every machine.
+bool gBudgetOnly = false;
+
+// ORVANE_MEMORY_BUDGET in megabytes; 0 when it is not set or not a number.
+SInt64 givenBudget() {
+  const char* text = std::getenv("ORVANE_MEMORY_BUDGET");
+  if (!text || !*text) return 0;
+  char* end = nullptr;
+  const long long mb = std::strtoll(text, &end, 10);
+  if (*end != '\0' || mb <= 0 || mb > (SInt64(1) << 40)) return 0;
+  return SInt64(mb) << 20;
+}
 
 SInt64 defaultBudget() {
+  if (const SInt64 given = givenBudget(); given > 0) {
+    gBudgetOnly = true;
+    return given;
+  }
+  gBudgetOnly = false;
   const SInt64 physical = PhysicalMemory();
   return physical > 0 ? physical / 2 : SInt64(1) << 31;
 }
@@ -43,15 +62,25 @@ SInt64 budget() {
   return gBudget;
 }
 
+// What the system can still give, or -1 where it is not to be weighed.
+SInt64 systemLimit() {
+  (void)budget();
+  return gBudgetOnly ? -1 : AvailableMemory();
+}
+
 // Blocks from this size on are also weighed against what the system can
 // still give: other programs may hold much of the budget's half (a macro
 // adding 2000 x 2000 slices once grew far past the free memory before its
 // message).
 constexpr SInt64 kLargeBlock = SInt64(1) << 20;
+// What a block leaves the system and the windows of what it could still
+// give: a fixed part, whatever the machine's size (a sixteenth of a large
+// machine once refused every image with more than a gigabyte free).
+constexpr SInt64 kSystemKeeps = SInt64(64) << 20;
 
 bool reserve(SInt64 bytes) {
   if (bytes < 0 || gInUse + bytes > budget()) return false;
-  if (bytes >= kLargeBlock && !Fitsinavailablememory(bytes, AvailableMemory(), PhysicalMemory())) return false;
+  if (bytes >= kLargeBlock && !Fitsinavailablememory(bytes, systemLimit())) return false;
   gInUse += bytes;
   return true;
 }
@@ -291,11 +320,8 @@ static Size clampSize(SInt64 v) { return Size(std::clamp<SInt64>(v, 0, INT32_MAX
 Size FreeMem() {
   SInt64 free = budget() - gInUse;
   // What the system can give bounds it too, as it bounds large blocks.
-  const SInt64 available = AvailableMemory();
-  if (available >= 0) {
-    const SInt64 kept = std::max<SInt64>(PhysicalMemory() / 16, SInt64(64) << 20);
-    free = std::min(free, std::max<SInt64>(available - kept, kLargeBlock - 1));
-  }
+  const SInt64 available = systemLimit();
+  if (available >= 0) free = std::min(free, std::max<SInt64>(available - kSystemKeeps, kLargeBlock - 1));
   return clampSize(free);
 }
 Size MaxBlock() { return FreeMem(); }
@@ -363,14 +389,15 @@ SInt64 AvailableMemory() {
   return std::max<SInt64>(0, said - (gInUse - inUseThen));
 }
 
-bool Fitsinavailablememory(SInt64 bytes, SInt64 available, SInt64 physical) {
+bool Fitsinavailablememory(SInt64 bytes, SInt64 available) {
   if (available < 0) return true;  // the system does not say: the budget alone
-  // The system and the windows keep a part: a sixteenth of the machine, at
-  // least 64 MB.
-  const SInt64 kept = std::max<SInt64>(physical / 16, SInt64(64) << 20);
-  return bytes <= available - kept;
+  return bytes <= available - kSystemKeeps;
 }
 
-void SetMemoryBudget(SInt64 bytes) { gBudget = bytes; }
+void SetMemoryBudget(SInt64 bytes) {
+  gBudget = bytes;
+  gBudgetOnly = bytes > 0;
+  if (bytes <= 0) (void)budget();
+}
 SInt64 MemoryBudget() { return budget(); }
 SInt64 MemoryInUse() { return gInUse; }

@@ -1,6 +1,6 @@
 // Handles and pointers. Every block is counted against a memory budget (a
-// setting; by default half of physical memory), and a large one also against
-// the memory the system can still give, so that free-memory checks
+// setting; by default half of physical memory), and a large one, under the
+// default budget, also against the memory the system can still give, so that free-memory checks
 // and "not enough memory" paths behave as they would on a machine that runs
 // out; an allocation the budget or the system refuses answers nil and sets
 // MemError, it never aborts.
@@ -56,10 +56,13 @@ Size TempMaxMem(Size* grow);
 SInt64 PhysicalMemory();
 // The memory the system can still give, in bytes; -1 when it doesn't say.
 SInt64 AvailableMemory();
-// Whether a block of `bytes` may be taken when `available` bytes are left on
-// a machine of `physical` bytes: a part stays for the system.
-bool Fitsinavailablememory(SInt64 bytes, SInt64 available, SInt64 physical);
-// The budget in bytes; 0 restores the default.
+// Whether a block of `bytes` may be taken when the system can still give
+// `available` bytes (-1: it does not say): 64 MB stay for the system.
+bool Fitsinavailablememory(SInt64 bytes, SInt64 available);
+// The budget in bytes; 0 restores the default: ORVANE_MEMORY_BUDGET
+// megabytes when the environment gives it, else half of physical memory.
+// A budget given either way is the whole limit (the system's free memory is
+// not asked); the default half is also bounded by what the system can give.
 void SetMemoryBudget(SInt64 bytes);
 SInt64 MemoryBudget();
 SInt64 MemoryInUse();

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/memory/zeroed.h"
 #include "platform/pstring.h"
@@ -89,27 +91,61 @@ TEST(Memory, PointersAndCopies) {
 }
 
 // Large blocks are also weighed against what the system can still give,
-// less a part kept for it; small ones and systems that do not say pass.
+// less a fixed part kept for it, whatever the machine's size; small ones and
+// systems that do not say pass.
 TEST(Memory, LargeBlocksFitInTheAvailableMemory) {
-  const SInt64 mb = SInt64(1) << 20, gb = SInt64(1) << 30;
+  const SInt64 kb = SInt64(1) << 10, mb = SInt64(1) << 20, gb = SInt64(1) << 30;
   struct Case {
-    SInt64 bytes, available, physical;
+    SInt64 bytes, available;
     bool fits;
   } cases[] = {
-      {100 * mb, 8 * gb, 16 * gb, true},
-      {7 * gb, 8 * gb, 16 * gb, true},       // 1 GB kept of 16
-      {7 * gb + mb, 8 * gb, 16 * gb, false},
-      {100 * mb, 150 * mb, 512 * mb, false},  // at least 64 MB kept
-      {80 * mb, 150 * mb, 512 * mb, true},
-      {4 * gb, -1, 16 * gb, true},  // the system does not say
+      {100 * mb, 8 * gb, true},
+      {8 * gb - 64 * mb, 8 * gb, true},  // 64 MB kept
+      {8 * gb - 64 * mb + 1, 8 * gb, false},
+      {256 * kb, 1200 * mb, true},  // a scan on a busy machine of 23 GB
+      {48 * mb, 1200 * mb, true},   // the undo and clipboard buffers there
+      {100 * mb, 150 * mb, false},
+      {80 * mb, 150 * mb, true},
+      {4 * gb, -1, true},  // the system does not say
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Fitsinavailablememory(c.bytes, c.available, c.physical), c.fits) << c.bytes << " of " << c.available;
+    EXPECT_EQ(Fitsinavailablememory(c.bytes, c.available), c.fits) << c.bytes << " of " << c.available;
   const SInt64 available = AvailableMemory();
   EXPECT_GT(available, 0);
   EXPECT_LE(available, PhysicalMemory());
-  // FreeMem never promises more than the system has.
-  EXPECT_LE(SInt64(FreeMem()), std::max<SInt64>(available, mb));
+}
+
+// A budget given is the whole limit: what is free is the budget less what is
+// taken, on any machine, however busy; restoring the default bounds it by
+// what the system can give again.
+TEST(Memory, AGivenBudgetAloneDecides) {
+  BudgetGuard guard;
+  const SInt64 mb = SInt64(1) << 20;
+  SetMemoryBudget(MemoryInUse() + 40 * mb);
+  EXPECT_EQ(SInt64(FreeMem()), 40 * mb);
+  Ptr p = NewPtr(Size(30 * mb));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(SInt64(FreeMem()), 10 * mb);
+  EXPECT_EQ(NewPtr(Size(11 * mb)), nullptr);
+  DisposePtr(p);
+  EXPECT_EQ(SInt64(FreeMem()), 40 * mb);
+
+  // The environment's budget, in megabytes, is the default; one that is no
+  // count of megabytes is passed over.
+  const char* saved = std::getenv("ORVANE_MEMORY_BUDGET");
+  const std::string keep = saved ? saved : "";
+  setenv("ORVANE_MEMORY_BUDGET", "96", 1);
+  SetMemoryBudget(0);
+  EXPECT_EQ(MemoryBudget(), 96 * mb);
+  EXPECT_LE(SInt64(FreeMem()), 96 * mb);
+  for (const char* bad : {"", "-5", "12x", "0"}) {
+    setenv("ORVANE_MEMORY_BUDGET", bad, 1);
+    SetMemoryBudget(0);
+    EXPECT_EQ(MemoryBudget(), PhysicalMemory() / 2) << bad;
+  }
+  if (saved) setenv("ORVANE_MEMORY_BUDGET", keep.c_str(), 1);
+  else unsetenv("ORVANE_MEMORY_BUDGET");
+  SetMemoryBudget(0);
 }
 
 // A zeroed table's elements are their value-initialised selves, also for an

@@ -28,6 +28,15 @@ void* Open(const char* file, const std::string& path, const char* entry, std::st
     why = "the program's own folder cannot be found";
     return nullptr;
   }
+  // A library that is not there is named with the folder it was looked
+  // for in: a program copied away from its build folder has none beside it.
+  std::error_code ec;
+  if (!std::filesystem::exists(at, ec)) {
+    const std::filesystem::path p(at);
+    why = p.filename().string() + " is not in " + p.parent_path().string() +
+          (path.empty() ? ", the program's folder, where its libraries are looked for" : "");
+    return nullptr;
+  }
   void* h = dlopen(at.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {
     const char* e = dlerror();

@@ -23,12 +23,16 @@ namespace {
 
 // The printing library is looked for only beside the program's own code,
 // never along a search path the environment could change.
+std::string whyNoPrinting;
+
 const printing::Ops* printops() {
   static modules::Lazylibrary<printing::Ops> library("liborvane_printing.so", "orvane_print_ops",
                                                      printing::kOpsVersion, "the printing library",
                                                      "the printing library");
   std::string why;
-  return library.Get(why);
+  const printing::Ops* ops = library.Get(why);
+  whyNoPrinting = ops ? std::string() : why;
+  return ops;
 }
 
 OSStatus lastError = kPMNoError;
@@ -505,6 +509,11 @@ OSStatus PMEndDocument(PMPrintContext c) {
   }
   delete c;
   return result(e);
+}
+
+std::string PMUnavailable() {
+  (void)printops();
+  return whyNoPrinting;
 }
 
 void PMSetDocumentReport(void (*report)(const std::string& job, const std::string& destination)) {

@@ -90,6 +90,9 @@ OSStatus PMSetJobName(PMPrintSettings settings, const std::string& name);
 void PMSetDefaultPDFFolder(const std::string& utf8Path);
 // Told of every document printed: its job name and where it went (the PDF
 // file's path, or the printer's name).
+// Why nothing can be printed (the printing library cannot be had, named with
+// where it was looked for); empty when printing can be done.
+std::string PMUnavailable();
 void PMSetDocumentReport(void (*report)(const std::string& job, const std::string& destination));
 
 // The dialogs; accepted is false when the user cancels (nothing changes then).

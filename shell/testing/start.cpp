@@ -1,4 +1,6 @@
 #include "shell/testing/start.h"
+
+#include "base/messages.h"
 #include "plots/plotwindow.h"
 #include "measure/results.h"
 #include "process/pastecontrol.h"
@@ -77,6 +79,7 @@ void Stopprogram() {
   Mcount = Mcount2 = 0;
   UnsavedResults = false;
   Releasebuffers();
+  Undowarninggiven = false;  // a run's caution about undo is its own
   for (WindowPtr* w : {&Toolwindow, &Lutwindow, &Mapwindow, &Infowindow}) {
     if (*w) DisposeWindow(*w);
     *w = nullptr;
