@@ -33,8 +33,8 @@ void drain() {
 
 // One shown image of the relief, made once.
 PicInfo* shownImage() {
-  static PicInfo* image = nullptr;
-  if (image && Infoexists(image)) return image;
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* image = nullptr;
   Startbenchprogram();
   if (!Fftmenuh || !Newpicwindow("fft relief", SInt16(kSide), SInt16(kSide))) return nullptr;
   image = Info;
