@@ -31,7 +31,7 @@ void drain() {
   for (int i = 0; i < 100 && EventPending(everyEvent); ++i) Mainlooppass();
 }
 
-// One shown image of the relief, made once.
+// One shown image of the relief.
 PicInfo* shownImage() {
   // A window of the benchmark's own: the harness closes it after.
   PicInfo* image = nullptr;
