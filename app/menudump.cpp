@@ -81,6 +81,7 @@ struct Skip {
 };
 std::vector<Skip> gSkips;
 std::ofstream* gOut = nullptr;
+std::string gWhere = "start-up";  // the state or run being dumped, for a message
 fs::path gData;  // the run's own folder: the module markers and the generated files
 
 // The item left out of the dump, or nil.
@@ -140,6 +141,7 @@ void dumpState(const char* state) {
                {"option-shift", EventModifiers(optionKey | shiftKey)},
                {"control", controlKey},
                {"option-shift-control", EventModifiers(optionKey | shiftKey | controlKey)}};
+  gWhere = std::string("the state ") + state;
   for (const auto& k : kKeys) {
     lookIntoMenus(k.mods);
     *gOut << "state " << state << " keys " << k.name << "\n";
@@ -387,6 +389,7 @@ struct Run {
 void runItems(const Run& r) {
   for (SInt16 item = r.first; item <= r.last; ++item) {
     if (skipped(r.menu, item)) continue;
+    gWhere = std::string("the run ") + r.name + ", item " + std::to_string(item);
     Startprogram();
     if (r.state) r.state();
     MenuHandle m = Menuhandleof(r.menu);
@@ -446,7 +449,7 @@ void runAll() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int dump(int argc, char** argv) {
   if (argc < 2 || (argc - 2) % 3 != 0) {
     std::fprintf(stderr, "usage: orvane_menudump OUT [--skip MENUID ITEM]...\n");
     return 2;
@@ -489,6 +492,7 @@ int main(int argc, char** argv) {
     void (*make)();
   } kModules[] = {{"spm image", spmImage}, {"leed session", leedSession}, {"darks", loadedDarks}, {"kestra stack", kestraStack}};
   for (const auto& s : kModules) {
+    gWhere = std::string("making the state ") + s.name;
     Startprogram();
     s.make();
     dumpState(s.name);
@@ -511,4 +515,17 @@ int main(int argc, char** argv) {
   fs::remove_all(gData, ec);
   for (const Skip& s : gSkips) std::printf("%s\n", s.text.c_str());
   return out.good() ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+  // A run that stops (the program waits for input the dump does not give)
+  // says where, rather than ending in an abort.
+  try {
+    return dump(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "orvane_menudump: stopped in %s: %s\n", gWhere.c_str(), e.what());
+  }
+  std::error_code ec;
+  if (!gData.empty()) fs::remove_all(gData, ec);
+  return 1;
 }

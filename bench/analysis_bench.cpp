@@ -76,8 +76,9 @@ const std::vector<UInt8>& relief() {
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* image() {
-  static PicInfo* p = nullptr;
-  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = nullptr;
   Setdefaultsettings();
   Updatefitellipse();
   Initmeasure();
@@ -85,8 +86,9 @@ PicInfo* image() {
   Allocateresultarrays();
   if (!Newpicwindow("particles", kSide, kSide)) return nullptr;
   p = Info;
-  Undobufsize = Clipbufsize = p->ImageSize;
-  Undobuf = NewPtr(p->ImageSize);
+  // Undo and clipboard buffers of the image's size, the program's own.
+  BufferSize = p->ImageSize;
+  Allocatebuffers();
   // The Info window shows the count as the run goes.
   const Rect r = MakeRect(700, 0, 700 + Rheight, Rwidth);
   if (!Infowindow) Infowindow = NewCWindow(nullptr, &r, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/messages.h"
+#include "base/progress.h"
 #include "base/resultrecords.h"
 #include "base/textwindowindex.h"
 #include "bench/harness.h"
@@ -25,6 +26,7 @@
 #include "display/undo.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/dialogs_internal.h"
+#include "platform/events/events.h"
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
@@ -135,6 +137,51 @@ class Ownfrontend {
  private:
   HeadlessFrontEnd frontEnd_;
 };
+
+// The program's state around one benchmark (bench/harness.h): before it, a
+// note of the front end in use and the undo, clipboard and selection-copy
+// buffers; after it, every window it left closed (the dialogs of a progress
+// box and the alerts answered at once too), the default settings, the
+// buffers of the settings again when it lent the program buffers of its own,
+// resized them or claimed sizes they do not have, and the front end of
+// before in use again. A benchmark that used a front end of its own counts
+// as a start of the program, so that the next one starts it afresh.
+namespace benchharness {
+struct Programnote {
+  FrontEnd* frontEnd = nullptr;
+  Ptr undo = nullptr, clip = nullptr, roi = nullptr;
+  SInt32 undoSize = 0, clipSize = 0, roiSize = 0;
+};
+inline Programnote Before;
+
+inline Programnote Noteprogram() {
+  return Programnote{CurrentFrontEnd(), Undobuf, Clipbuf, Undoroibuf, Undobufsize, Clipbufsize, Undoroibufsize};
+}
+
+inline void Givebackprogram() {
+  Closeprogressbox();
+  SetAlertsAnsweredAtOnce(false);
+  Closebenchwindows();
+  if (auto* fe = dynamic_cast<HeadlessFrontEnd*>(CurrentFrontEnd())) fe->clear();
+  FlushEvents(everyEvent, 0);
+  Setdefaultsettings();
+  const Programnote now = Noteprogram();
+  const bool sameBuffers = now.undo == Before.undo && now.clip == Before.clip && now.roi == Before.roi &&
+                           now.undoSize == Before.undoSize && now.clipSize == Before.clipSize &&
+                           now.roiSize == Before.roiSize;
+  if (Undobuf && (!sameBuffers || Undobufsize < BufferSize || GetPtrSize(Undobuf) < Size(Undobufsize))) Allocatebuffers();
+  if (now.frontEnd != Before.frontEnd) {
+    ++Programstarts;
+    SetFrontEnd(Before.frontEnd);
+  }
+}
+
+inline const bool Givebackregistered = [] {
+  Beforebenchmark = [] { Before = Noteprogram(); };
+  Afterbenchmark = Givebackprogram;
+  return true;
+}();
+}  // namespace benchharness
 
 // The program as this function starts it, whatever ran before: its own
 // headless front end, its own data and preferences folders with the four

@@ -19,8 +19,8 @@ namespace {
 constexpr SInt16 kSide = 256;
 
 PicInfo* fundus() {
-  static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = [] {
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* p = [] {
     if (!Startbenchprogram() || !Newpicwindow("fundus", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

@@ -48,8 +48,8 @@ void drain() {
 
 // The program as start-up leaves it, with one shown image of the relief.
 PicInfo* shownImage() {
-  static PicInfo* image = nullptr;
-  if (Infoexists(image)) return image;
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* image = nullptr;
   if (!Startbenchprogram() || !Newpicwindow("relief", SInt16(kSide), SInt16(kSide))) return nullptr;
   image = Info;
   std::memcpy(image->PixelBase, relief().data(), relief().size());

@@ -18,8 +18,9 @@ namespace {
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = nullptr;
   if (!Newpicwindow("bench", 4096, 4096)) return nullptr;
   p = Info;
   for (int y = 0; y < 4096; ++y)

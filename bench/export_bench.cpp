@@ -22,8 +22,8 @@ const std::string kPath = "/tmp/orvane_export_bench_" + std::to_string(getpid())
 const std::string kPlainPath = kPath + ".bytes";
 
 PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = Makebenchimage(kSide, [](int x, int y) { return char((x * 7 + y * 13) & 0xFF); });
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* p = Makebenchimage(kSide, [](int x, int y) { return char((x * 7 + y * 13) & 0xFF); });
   return p;
 }
 

@@ -31,10 +31,10 @@ void drain() {
   for (int i = 0; i < 100 && EventPending(everyEvent); ++i) Mainlooppass();
 }
 
-// One shown image of the relief, made once.
+// One shown image of the relief.
 PicInfo* shownImage() {
-  static PicInfo* image = nullptr;
-  if (image && Infoexists(image)) return image;
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* image = nullptr;
   Startbenchprogram();
   if (!Fftmenuh || !Newpicwindow("fft relief", SInt16(kSide), SInt16(kSide))) return nullptr;
   image = Info;

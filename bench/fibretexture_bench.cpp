@@ -21,8 +21,8 @@ namespace {
 constexpr SInt16 kSide = 256;
 
 PicInfo* fibres() {
-  static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = [] {
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* p = [] {
     if (!Startbenchprogram() || !Newpicwindow("fibres", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

@@ -6,6 +6,12 @@
 // rather than ending the program. After such a failure the program's state
 // is not trusted: the next Startbenchprogram (bench/benchstart.h) starts it
 // afresh, whatever the failing benchmark left.
+//
+// Around every benchmark the harness also takes a note of the program's state
+// before it and gives that state back after it (bench/benchstart.h): the
+// windows and dialogs it left are closed, the settings and buffers it changed
+// are the start-up ones again, and the front end in use before it is in use
+// again, so that no benchmark finds what another left.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -24,8 +30,14 @@ inline bool Programuntrusted = false;
 // benchmark took the program its own way.
 inline int Programstarts = 0;
 
+// Set by bench/benchstart.h: the note taken before each benchmark, and the
+// giving back of the program's state after it (an exception too).
+inline void (*Beforebenchmark)() = nullptr;
+inline void (*Afterbenchmark)() = nullptr;
+
 template <void (*F)(benchmark::State&)>
 void Guarded(benchmark::State& state) {
+  if (Beforebenchmark) Beforebenchmark();
   try {
     F(state);
   } catch (const std::exception& e) {
@@ -35,6 +47,7 @@ void Guarded(benchmark::State& state) {
     Programuntrusted = true;
     state.SkipWithError("stopped by an exception");
   }
+  if (Afterbenchmark) Afterbenchmark();
 }
 
 }  // namespace benchharness

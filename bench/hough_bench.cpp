@@ -26,8 +26,9 @@ constexpr SInt16 kRadius = 20;
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* edgeImage() {
-  static PicInfo* p = nullptr;
-  if (Benchscreen(gScreen) || !Infoexists(p)) p = [] {
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = [] {
     Setdefaultsettings();
     Initmeasure();
     Allocateresultarrays();

@@ -41,10 +41,9 @@ struct Mathimages {
   bool ok = false;
 };
 
-Mathimages& images() {
-  static Mathimages m;
-  // Made again when a benchmark in between closed the windows.
-  if (!m.ok || !Infoexists(m.a) || !Infoexists(m.b) || !Infoexists(m.out)) m = [] {
+// Windows of the benchmark's own: the harness closes them after.
+Mathimages images() {
+  Mathimages m = [] {
     Mathimages r;
     if (!start()) return r;
     if (!Newpicwindow("a", kSide, kSide)) return r;
@@ -62,7 +61,7 @@ Mathimages& images() {
 }
 
 void BM_PlainPassOverBoth(benchmark::State& state) {
-  Mathimages& m = images();
+  Mathimages m = images();
   if (!m.ok) {
     state.SkipWithError("no images");
     return;
@@ -83,7 +82,7 @@ BENCHMARK(BM_PlainPassOverBoth)->Unit(benchmark::kMillisecond);
 // A library's weighted sum, saturate(a x 0.5 - b x 0.5 + 128) in single
 // precision, for Subtract with its proposal.
 void BM_LibraryWeightedSum(benchmark::State& state) {
-  Mathimages& m = images();
+  Mathimages m = images();
   if (!m.ok) {
     state.SkipWithError("no images");
     return;
@@ -106,7 +105,7 @@ BENCHMARK(BM_LibraryWeightedSum)->Unit(benchmark::kMillisecond);
 
 // Operation code, gain, offset.
 void BM_Imagemath(benchmark::State& state) {
-  Mathimages& m = images();
+  Mathimages m = images();
   if (!m.ok) {
     state.SkipWithError("no images");
     return;

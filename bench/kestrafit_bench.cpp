@@ -62,9 +62,9 @@ void BM_QuadFitAllOfPrestack(benchmark::State& state) {
     state.SkipWithError("the program did not start");
     return;
   }
-  static PicInfo* pre = nullptr;
-  static PicInfo *az = nullptr, *inc = nullptr, *chi = nullptr;
-  if (!Infoexists(pre) || !Infoexists(az) || !Infoexists(inc) || !Infoexists(chi)) {
+  // Windows of the benchmark's own: the harness closes them after.
+  PicInfo *pre = nullptr, *az = nullptr, *inc = nullptr, *chi = nullptr;
+  {
     const auto& d = rotations();
     if (!Newpicwindow("bench.prestack", kSide, kSide) || !Makestackfromwindow()) {
       state.SkipWithError("no prestack window");
@@ -98,9 +98,10 @@ void BM_QuadFitAllOfPrestack(benchmark::State& state) {
     Aziminfo = az, Incainfo = inc, Chi2info = chi;
     if (!Quadfitall()) {
       state.SkipWithError("the fit did not run");
-      return;
+      break;
     }
   }
+  Prestackinfo = Aziminfo = Incainfo = Chi2info = nullptr;
 }
 BENCHMARK(BM_QuadFitAllOfPrestack)->Unit(benchmark::kMillisecond);
 

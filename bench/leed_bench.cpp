@@ -47,8 +47,9 @@ void drawframe(int e) {
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* stack() {
-  static PicInfo* p = nullptr;
-  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = nullptr;
   if (!Newpicwindow("bench LEED", kSide, kSide)) return nullptr;
   drawframe(kFirst);
   if (!Makestackfromwindow()) return nullptr;

@@ -22,8 +22,9 @@ namespace {
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = nullptr;
   Resetsyswindows();
   Setlutdefaults();
   Makelutwindows();

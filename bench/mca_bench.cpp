@@ -28,66 +28,71 @@ UInt8 tissue(double x, double y) {
   return UInt8(std::lround(std::clamp(110 + v, 20.0, 230.0)));
 }
 
-struct Video {
-  PicInfo* p = nullptr;
-  std::vector<std::vector<UInt8>> frames;
-};
-
-Video& video() {
-  static Video v;
-  // Made again when a benchmark in between closed its window.
-  if (!Infoexists(v.p)) v = [] {
-    Video out;
-    if (!Startbenchprogram() || !Newpicwindow("clip", kW, kH)) return out;
-    PicInfo* p = Info;
-    if (!Makestackfromwindow()) return out;
-    for (SInt16 k = 2; k <= kFrames; ++k) {
-      p->StackInfo->CurrentSlice = SInt16(k - 1);
-      Selectslice(k - 1);
-      if (!Addslice(false)) return out;
-    }
-    // A slow drift with a small jitter.
+// The frames of the clip, made once (they never change): a slow drift with a
+// small jitter.
+const std::vector<std::vector<UInt8>>& frames() {
+  static const std::vector<std::vector<UInt8>> made = [] {
+    std::vector<std::vector<UInt8>> out;
     for (SInt16 k = 1; k <= kFrames; ++k) {
-      std::vector<UInt8> f(size_t(p->RowBytes) * kH);
+      std::vector<UInt8> f(size_t(kW) * kH);
       const double dx = 5 * std::sin(k / 40.0) + (k % 3), dy = 3 * std::cos(k / 50.0);
       for (SInt32 y = 0; y < kH; ++y)
-        for (SInt32 x = 0; x < kW; ++x) f[size_t(y) * size_t(p->RowBytes) + size_t(x)] = tissue(x - dx, y - dy);
-      out.frames.push_back(std::move(f));
+        for (SInt32 x = 0; x < kW; ++x) f[size_t(y) * kW + size_t(x)] = tissue(x - dx, y - dy);
+      out.push_back(std::move(f));
     }
-    out.p = p;
     return out;
   }();
-  return v;
+  return made;
 }
 
-void restore(Video& v) {
+// The clip as a stack window of the benchmark's own (the harness closes it
+// after the benchmark); nullptr when it could not be made.
+PicInfo* video() {
+  if (!Startbenchprogram() || !Newpicwindow("clip", kW, kH)) return nullptr;
+  PicInfo* p = Info;
+  if (!Makestackfromwindow()) return nullptr;
+  for (SInt16 k = 2; k <= kFrames; ++k) {
+    p->StackInfo->CurrentSlice = SInt16(k - 1);
+    Selectslice(k - 1);
+    if (!Addslice(false)) return nullptr;
+  }
+  return p;
+}
+
+// Each frame of the clip into its slice, row by row.
+void restore(PicInfo* p) {
+  const auto& f = frames();
   for (SInt16 k = 1; k <= kFrames; ++k)
-    std::memcpy(*v.p->StackInfo->PicBaseH[k], v.frames[size_t(k - 1)].data(), v.frames[size_t(k - 1)].size());
+    for (SInt32 y = 0; y < kH; ++y)
+      std::memcpy(*p->StackInfo->PicBaseH[k] + ptrdiff_t(y) * p->RowBytes, f[size_t(k - 1)].data() + size_t(y) * kW,
+                  size_t(kW));
 }
 
 void BM_Stabilisevideo(benchmark::State& state) {
-  Video& v = video();
-  if (!v.p) return state.SkipWithError("no video");
+  PicInfo* p = video();
+  if (!p) return state.SkipWithError("no video");
   for (auto _ : state) {
     state.PauseTiming();
-    restore(v);
-    Mcavideoinfo = v.p;
-    Info = v.p;
+    restore(p);
+    Mcavideoinfo = p;
+    Info = p;
     Numframes = kFrames;
     state.ResumeTiming();
     Stabilisevideo();
   }
+  Mcavideoinfo = nullptr;  // the window goes with the benchmark
   state.SetBytesProcessed(SInt64(state.iterations()) * kFrames * kW * kH);
 }
 BENCHMARK(BM_Stabilisevideo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_Stabilisevideoreference(benchmark::State& state) {
-  Video& v = video();
-  if (!v.p) return state.SkipWithError("no video");
+  PicInfo* p = video();
+  if (!p) return state.SkipWithError("no video");
+  restore(p);
   for (auto _ : state) {
     UInt64 sum = 0;
     for (SInt16 k = 1; k <= kFrames; ++k) {
-      const UInt8* f = reinterpret_cast<const UInt8*>(*v.p->StackInfo->PicBaseH[k]);
+      const UInt8* f = reinterpret_cast<const UInt8*>(*p->StackInfo->PicBaseH[k]);
       for (size_t i = 0; i < size_t(kW) * kH; ++i) sum += f[i];
     }
     benchmark::DoNotOptimize(sum);

@@ -21,8 +21,8 @@ constexpr SInt32 kPoints = 1000;
 constexpr SInt16 kHalf = 7;
 
 PicInfo* gfpimage() {
-  static PicInfo* p = nullptr;
-  if (!Infoexists(p)) p = [] {
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* p = [] {
     if (!Startbenchprogram() || !Newpicwindow("gfp", kSide, kSide)) return static_cast<PicInfo*>(nullptr);
     PicInfo* q = Info;
     for (SInt32 y = 0; y < kSide; ++y)

@@ -26,9 +26,9 @@
 
 namespace {
 
+// The program with every menu and an image of the benchmark's own with a
+// selection (the harness closes it after).
 bool startWithEveryMenu() {
-  static bool started = false;
-  if (started) return true;
   if (!Startbenchprogram()) return false;
   if (!Leedmenuh || !Astromenuh || !Kestramenuon || !Briscamenuon) return false;
   if (!Newpicwindow("bench", 512, 512)) return false;
@@ -36,7 +36,6 @@ bool startWithEveryMenu() {
   Info->RoiType = 1;
   Makeregion();
   Info->RoiShowing = true;
-  started = true;
   return true;
 }
 

@@ -27,8 +27,8 @@ namespace {
 constexpr SInt32 kTile = 512, kGrid = 4, kOverlap = 64;
 
 PicInfo* tilestack() {
-  static PicInfo* stack = nullptr;
-  if (Infoexists(stack)) return stack;
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* stack = nullptr;
   if (!Startbenchprogram()) return nullptr;
   // A smooth random texture, three box passes over noise.
   const SInt32 side = kGrid * kTile - (kGrid - 1) * kOverlap + 8;

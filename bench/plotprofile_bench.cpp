@@ -34,9 +34,9 @@ void drain() {
 
 // A shown image of a ramp with an oblique straight line selected across it.
 PicInfo* shownImage() {
-  static PicInfo* image = nullptr;
-  if (!(image && Infoexists(image))) {
-    image = nullptr;
+  // A window of the benchmark's own: the harness closes it after.
+  PicInfo* image = nullptr;
+  {
     if (!Startbenchprogram() || !Newpicwindow("profile ramp", kWidth, kHeight)) return nullptr;
     image = Info;
     for (SInt32 y = 0; y < kHeight; ++y)

@@ -29,13 +29,12 @@ constexpr SInt16 kSide = 4096;
 
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
-// True when the screen was made now (the windows made before are gone).
-bool start() {
-  if (!Benchscreen(gScreen)) return false;
+// The benchmark's screen and a measurement set-up of its own.
+void start() {
+  Benchscreen(gScreen);
   Setdefaultsettings();
   Initmeasure();
   Allocateresultarrays();
-  return true;
 }
 
 PicInfo* makeImage(SInt16 w, SInt16 h) {
@@ -52,17 +51,10 @@ PicInfo* makeImage(SInt16 w, SInt16 h) {
   return p;
 }
 
-PicInfo* profileImage() {
-  static PicInfo* p = nullptr;
-  if (start() || !Infoexists(p)) p = makeImage(4200, 64);
-  return p;
-}
+// Windows of the benchmark's own: the harness closes them after.
+PicInfo* profileImage() { return makeImage(4200, 64); }
 
-PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  if (start() || !Infoexists(p)) p = makeImage(kSide, kSide);
-  return p;
-}
+PicInfo* bigImage() { return makeImage(kSide, kSide); }
 
 // An oblique line 4,096 pixels long, 10 wide, plotted in the plot window.
 void BM_WideProfile4096(benchmark::State& state) {

@@ -24,18 +24,14 @@ constexpr SInt16 kSide = 16000;
 
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
-PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  static std::vector<char> roiCopy;
-  // The outline pass's clean copy is this image's size: lent to the program
-  // for each benchmark (the harness gives the program its own back after).
-  if (!Benchscreen(gScreen) && Infoexists(p)) {
-    Undoroibuf = roiCopy.data();
-    Undoroibufsize = p->ImageSize;
-    return p;
-  }
+// The image, a window of the benchmark's own (the harness closes it after).
+// The outline pass's clean copy is the image's size: roiCopy, the
+// benchmark's own, is lent to the program (the harness gives the program its
+// own buffers back after).
+PicInfo* bigImage(std::vector<char>& roiCopy) {
+  Benchscreen(gScreen);
   if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
-  p = Info;
+  PicInfo* p = Info;
   for (int y = 0; y < kSide; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, (y * 7) & 0xFF, size_t(kSide));
   SizeWindow(p->Wptr, 1280, 1024, false);
   roiCopy.assign(size_t(p->ImageSize), 0);
@@ -74,7 +70,8 @@ void select(PicInfo* p, SInt32 kind) {
 
 // range(0): kind; range(1): 1 scaled to fit; range(2): 1 the XOR form.
 void BM_Animateroi(benchmark::State& state) {
-  PicInfo* p = bigImage();
+  std::vector<char> roiCopy;
+  PicInfo* p = bigImage(roiCopy);
   if (!p) {
     state.SkipWithError("no image");
     return;
@@ -96,7 +93,8 @@ BENCHMARK(BM_Animateroi)
 // The first pass after the selection moved by a pixel: the outline is made
 // afresh and the whole selection's part of the window updated.
 void BM_Animateroiaftermove(benchmark::State& state) {
-  PicInfo* p = bigImage();
+  std::vector<char> roiCopy;
+  PicInfo* p = bigImage(roiCopy);
   if (!p) {
     state.SkipWithError("no image");
     return;

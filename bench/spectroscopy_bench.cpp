@@ -42,12 +42,10 @@ Readerbench& program() {
   return p;
 }
 
-// The program with the scan open and its spectra loaded.
+// The program with the scan open and its spectra loaded: a window of the
+// benchmark's own, which the harness closes after it.
 PicInfo* opened() {
-  static PicInfo* image = nullptr;
-  // Opened again when another benchmark took the program (its front end, its
-  // settings) or closed the scan.
-  if (!Infoexists(image) || CurrentFrontEnd() != program().screen.get()) image = [] {
+  PicInfo* image = [] {
     Readerbench& p = program();
     p.resume();
     write(p.dir + "/grid_tp1.dat", omspmgen::Param(scan()));

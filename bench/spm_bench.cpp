@@ -28,8 +28,9 @@ constexpr SInt16 kSide = 4096;
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  if (Benchscreen(gScreen) || !Infoexists(p)) p = [] {
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = [] {
     Setdefaultsettings();
     Initmeasure();
     Allocateresultarrays();

@@ -4,6 +4,7 @@
 // along a line, and 64 slices of 2048 x 2048 averaged.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,19 +25,18 @@ namespace {
 
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
-// True when the screen was made now (the windows made before are gone).
-bool screen() {
-  if (!Benchscreen(gScreen)) return false;
-  // Undo holds the largest slice, as it does in a program set up for such
-  // stacks: a smaller buffer stops the commands at the caution about it,
-  // which waits for a click no benchmark gives.
+// The benchmark's screen, and undo buffers that hold the largest slice, as
+// in a program set up for such stacks: a smaller buffer stops the commands at
+// the caution about it, which waits for a click no benchmark gives. The
+// buffers are the program's own, of a larger size; the harness gives the
+// settings' size back after the benchmark.
+void screen() {
+  Benchscreen(gScreen);
   constexpr SInt32 kLargest = 2048 * 2048;
   if (Undobufsize < kLargest || !Undobuf) {
-    if (Undobuf) DisposePtr(Undobuf);
-    Undobuf = NewPtr(kLargest);
-    Undobufsize = Undobuf ? kLargest : 0;
+    BufferSize = std::max(BufferSize, kLargest);
+    Allocatebuffers();
   }
-  return true;
 }
 
 // A stack of n slices of side x side, slice k filled with a pattern of its own.
@@ -56,9 +56,7 @@ PicInfo* makestack(SInt16 side, SInt16 n) {
 }
 
 PicInfo* bigstack() {
-  static PicInfo* p = nullptr;
-  if (!screen() && Infoexists(p)) return p;
-  return p = makestack(2048, 4);
+  return makestack(2048, 4);  // the harness closes it after the benchmark
 }
 
 void BM_Shownextslice(benchmark::State& state) {
@@ -91,9 +89,7 @@ UInt64 passover(const PicInfo* p, SInt32 first, SInt32 last, SInt32 top, SInt32 
 }
 
 PicInfo* deepstack() {
-  static PicInfo* p = nullptr;
-  if (!screen() && Infoexists(p)) return p;
-  return p = makestack(512, 256);
+  return makestack(512, 256);  // the harness closes it after the benchmark
 }
 
 void BM_Reslice(benchmark::State& state) {
@@ -150,9 +146,7 @@ void BM_ResliceWindowOnly(benchmark::State& state) {
 BENCHMARK(BM_ResliceWindowOnly)->Unit(benchmark::kMillisecond);
 
 PicInfo* longstack() {
-  static PicInfo* p = nullptr;
-  if (!screen() && Infoexists(p)) return p;
-  return p = makestack(2048, 64);
+  return makestack(2048, 64);  // the harness closes it after the benchmark
 }
 
 void BM_Averageslices(benchmark::State& state) {

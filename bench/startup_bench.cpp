@@ -38,15 +38,16 @@ std::string startupScript() {
 // The runs read a preferences file of their own, as a program that has run
 // before does (a first run would stop at the message about the missing file).
 void usePrivatePrefs() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static const auto dir = std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid()));
+  // Named again at each call: a benchmark in between may have named its own.
+  static const auto dir = [] {
+    const auto d = std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid()));
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("orvane_bench_" + std::to_string(getpid())), ec);
+    });
+    return d;
+  }();
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  });
   PrefsFSpec = FSSpec{};
   Setdefaultsettings();
   Savesettings();

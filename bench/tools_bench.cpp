@@ -24,9 +24,11 @@ int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 // True when the screen was made now (the windows made before are gone).
 bool screen() { return Benchscreen(gScreen); }
 
+// A window of the benchmark's own (the harness closes it after, and gives
+// the settings' buffers back).
 PicInfo* canvas() {
-  static PicInfo* p = nullptr;
-  if (!screen() && Infoexists(p)) return p;
+  screen();
+  PicInfo* p = nullptr;
   UndoMax = 1;
   BufferSize = 4096 * 4096;
   Allocatebuffers();

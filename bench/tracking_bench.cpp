@@ -29,22 +29,18 @@ HeadlessFrontEnd& frontEnd() {
 
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
-PicInfo* bigImage() {
-  static PicInfo* p = nullptr;
-  static std::vector<char> roiCopy;
-  // The outline pass's clean copy is this image's size: lent to the program
-  // for each benchmark (the harness gives the program its own back after).
+// The image, a window of the benchmark's own (the harness closes it after).
+// The outline pass's clean copy is the image's size: roiCopy, the
+// benchmark's own, is lent to the program (the harness gives the program its
+// own buffers back after).
+PicInfo* bigImage(std::vector<char>& roiCopy) {
   SetFrontEnd(&frontEnd());
-  if (!Benchscreen(gScreen) && Infoexists(p)) {
-    Undoroibuf = roiCopy.data();
-    Undoroibufsize = p->ImageSize;
-    return p;
-  }
+  Benchscreen(gScreen);
   Picleft = Picbaseleft = 300;
   const Rect ir = MakeRect(400, 0, 800, 200);
   if (!Infowindow) Infowindow = NewCWindow(nullptr, &ir, Str255("Info"), true, floatProc, reinterpret_cast<WindowPtr>(-1), false, 0);
   if (!Newpicwindow("bench", kSide, kSide)) return nullptr;
-  p = Info;
+  PicInfo* p = Info;
   for (int y = 0; y < kSide; ++y) std::memset(p->PixelBase + ptrdiff_t(y) * p->RowBytes, (y * 7) & 0xFF, size_t(kSide));
   SizeWindow(p->Wptr, 1000, 1000, false);
   p->wRect = MakeRect(0, 0, 1000, 1000);
@@ -69,7 +65,8 @@ void moveTo(Point g) {
 }
 
 void BM_TrackmouseOnePass(benchmark::State& state) {
-  PicInfo* p = bigImage();
+  std::vector<char> roiCopy;
+  PicInfo* p = bigImage(roiCopy);
   SInt16 k = 0;
   for (auto _ : state) {
     k = SInt16((k + 1) % 400);
@@ -81,7 +78,8 @@ BENCHMARK(BM_TrackmouseOnePass)->Unit(benchmark::kMicrosecond);
 
 // A step of moving a 200 x 200 rectangle, then the outline the next idle pass draws.
 void BM_DragSelectionOneStep(benchmark::State& state) {
-  PicInfo* p = bigImage();
+  std::vector<char> roiCopy;
+  PicInfo* p = bigImage(roiCopy);
   Killroi();
   p->RoiType = kRoiRectangle;
   p->RoiRect = MakeRect(100, 100, 300, 300);

@@ -80,8 +80,9 @@ BENCHMARK(BM_Rgbto8bit)->Unit(benchmark::kMillisecond);
 int gScreen = 0;  // when this file's screen was made (bench/benchstart.h)
 
 PicInfo* window() {
-  static PicInfo* p = nullptr;
-  if (!Benchscreen(gScreen) && Infoexists(p)) return p;
+  // A window of the benchmark's own: the harness closes it after.
+  Benchscreen(gScreen);
+  PicInfo* p = nullptr;
   if (!Newpicwindow("bench", SInt16(kSide), SInt16(kSide))) return nullptr;
   p = Info;
   std::memcpy(p->PixelBase, source().data(), source().size());

@@ -78,11 +78,13 @@ foreach(menu IN LISTS menus)
   endforeach()
 endforeach()
 
-execute_process(COMMAND ${DUMP} ${WORK}/plain.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+# Both dumps run in the scratch folder, not the build folder: what they dump
+# does not depend on the folder they start in.
+execute_process(COMMAND ${DUMP} ${WORK}/plain.txt WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump of the program failed: ${err}")
 endif()
-execute_process(COMMAND ${BUILD}/orvane_menudump ${WORK}/inserted.txt ${skips}
+execute_process(COMMAND ${BUILD}/orvane_menudump ${WORK}/inserted.txt ${skips} WORKING_DIRECTORY ${WORK}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE skipped ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the dump of the program with the inserted items failed: ${err}")

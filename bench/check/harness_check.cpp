@@ -12,10 +12,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/messages.h"
 #include "bench/benchstart.h"
 #include "display/newwindow.h"
+#include "display/undo.h"
+#include "state/settings.h"
+#include "text/textwindows.h"
 #include "platform/frontend/headless.h"
 #include "platform/frontend/script.h"
 #include "platform/menus/menus.h"
@@ -114,5 +118,49 @@ void BM_Harnessafterscreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Harnessafterscreen)->Iterations(1);
+
+// A benchmark that leaves what it made: an image and a text window, a
+// setting of its own, a selection copy of its own lent to the program (gone
+// with the benchmark), an undo size it claimed, a front end of its own.
+HeadlessFrontEnd* gLeftScreen = nullptr;
+Ptr gLent = nullptr;
+
+void BM_Harnessleaves(benchmark::State& state) {
+  if (!Startbenchprogram()) return state.SkipWithError("no program");
+  for (auto _ : state) {
+    if (!Newpicwindow("left", 64, 64)) return state.SkipWithError("no window");
+    Makenewtextwindow("left notes", 200, 120);
+    AutoLoadSTS = !AutoLoadSTS;
+    std::vector<char> lent(size_t(2) * size_t(BufferSize));
+    Undoroibuf = gLent = lent.data();
+    Undoroibufsize = SInt32(lent.size());
+    Undobufsize = 2 * BufferSize;
+    static HeadlessFrontEnd own(800, 600);
+    gLeftScreen = &own;
+    SetFrontEnd(&own);
+  }
+}
+BENCHMARK(BM_Harnessleaves)->Iterations(1);
+
+// The next one finds none of it: no window, the default setting, buffers
+// the program made of the settings' size, the program's front end.
+void BM_Harnessfindsnone(benchmark::State& state) {
+  const bool sts = AutoLoadSTS;
+  Setdefaultsettings();
+  const bool defaultSts = AutoLoadSTS;
+  AutoLoadSTS = sts;
+  for (auto _ : state) {
+    if (Npics != 0) return state.SkipWithError("the image of the benchmark before is left");
+    if (Ntextwindows > 1) return state.SkipWithError("the text window of the benchmark before is left");
+    if (sts != defaultSts) return state.SkipWithError("the setting of the benchmark before is left");
+    if (CurrentFrontEnd() == gLeftScreen) return state.SkipWithError("the front end of the benchmark before is in use");
+    if (Undobufsize != BufferSize || Undoroibufsize != BufferSize || !Undoroibuf || Undoroibuf == gLent ||
+        GetPtrSize(Undobuf) < Size(Undobufsize))
+      return state.SkipWithError("the buffers are not the program's own of the settings' size");
+    if (!Startbenchprogram()) return state.SkipWithError("no program after it");
+    if (!Newpicwindow("after leaving", 64, 64)) return state.SkipWithError("no window after it");
+  }
+}
+BENCHMARK(BM_Harnessfindsnone)->Iterations(1);
 
 }  // namespace
