@@ -62,4 +62,16 @@ set(ORVANE_TEST_COSTS
   morphology:Lowmemory=26
   morphology:MicroneedleViews=8
   morphology:MicrofibrilViews=5
+
+  spm:Strands.NoisyAndRoundedStrandsOfEveryCourseAreMeasured=98
+  spm:Strands.StrandsOfEveryWidthNoiseAndDirectionAreMeasuredByTheirDrawnLength=45
+  spm:Strands=22
+  spm:Levelling=28
+  spm:SpmTest=12
+  spm:SurfaceArea=11
+  spm:DomainsTest=8
+  spm:ResearchTest=7
+  spm:Paramdump=6
+  spm:AnalysesTest=4
+  spm:ZRecalibration=3
 )
