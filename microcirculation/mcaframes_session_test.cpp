@@ -78,14 +78,23 @@ std::vector<Texturedtube> tubesOf(const Scene& s) {
   return t;
 }
 
-const Scene kFramed[] = {
+// Three groups, each compared within itself (run apart, side by side): the
+// frame's size, a frame mirrored, and frames turned; the smallest frame is in
+// each, so that all three read the same widths.
+const Scene kSized[] = {
     {"Framed640x480", 640, 480, 480, 360},
     {"Framed960x720", 960, 720, 320, 240},
     {"Framed1024x768", 1024, 768, 200, 300},
     {"Framed1200x900", 1200, 900, 0, 300},
+};
+const Scene kMirrored[] = {
+    {"Framed640x480", 640, 480, 480, 360},
     {"Framed1280x800", 1280, 800, 160, 200},
     {"Framed1280x960", 1280, 960, 320, 100},
     {"Mirrored1280x960", 1280, 960, 320, 100, 0, true},
+};
+const Scene kTurned[] = {
+    {"Framed640x480", 640, 480, 480, 360},
     {"Turned1280x960", 1280, 960, 320, 100, 1},
     {"TurnedThriceMirrored960x720", 960, 720, 320, 240, 3, true},
     {"Whole1600x1200", 1600, 1200},
@@ -166,9 +175,11 @@ std::vector<double> checkvessels(const Scene& s, const fs::path& dir) {
   return widths;
 }
 
+// One group of frames of the scene (Group tells the groups apart).
+template <int Group>
 class Mcaframes : public mcatest::Session<::testing::TestWithParam<Scene>> {
- protected:
-  // Each tube's widths over the frames of the one scene.
+ public:
+  // Each tube's widths over the frames of the group.
   static std::map<size_t, std::vector<double>>& widths() {
     static std::map<size_t, std::vector<double>> w;
     return w;
@@ -187,20 +198,29 @@ class Mcaframes : public mcatest::Session<::testing::TestWithParam<Scene>> {
     }
   }
 };
+using Mcaframessized = Mcaframes<0>;
+using Mcaframesmirrored = Mcaframes<1>;
+using Mcaframesturned = Mcaframes<2>;
 
 // The one scene framed smaller and larger, shifted in the frame, turned and
 // mirrored: the same vessels, and each tube the same width within 5 %.
-TEST_P(Mcaframes, TheSameSceneGivesTheSameVessels) {
-  const Scene& s = GetParam();
+void samevessels(const Scene& s, std::map<size_t, std::vector<double>>& widths) {
   const fs::path dir = cellstest::Folder(std::string("frames") + s.name);
   analyse(s, dir);
   const std::vector<double> w = checkvessels(s, dir);
   for (size_t k = 0; k < w.size(); ++k)
-    if (w[k] > 0) widths()[k].push_back(w[k]);
+    if (w[k] > 0) widths[k].push_back(w[k]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, Mcaframes, ::testing::ValuesIn(kFramed),
-                         [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+std::string scenename(const ::testing::TestParamInfo<Scene>& i) { return i.param.name; }
+
+TEST_P(Mcaframessized, TheSameSceneGivesTheSameVessels) { samevessels(GetParam(), widths()); }
+TEST_P(Mcaframesmirrored, TheSameSceneGivesTheSameVessels) { samevessels(GetParam(), widths()); }
+TEST_P(Mcaframesturned, TheSameSceneGivesTheSameVessels) { samevessels(GetParam(), widths()); }
+
+INSTANTIATE_TEST_SUITE_P(Frames, Mcaframessized, ::testing::ValuesIn(kSized), scenename);
+INSTANTIATE_TEST_SUITE_P(Frames, Mcaframesmirrored, ::testing::ValuesIn(kMirrored), scenename);
+INSTANTIATE_TEST_SUITE_P(Frames, Mcaframesturned, ::testing::ValuesIn(kTurned), scenename);
 
 // Scenes of their own: the tubes at 45 and 135 degrees, a wide frame, and
 // the tissue alone (no vessel, and the report's row says so).
@@ -213,7 +233,6 @@ TEST_P(Mcascenes, EveryTubeIsOneVesselAndTheTissueNone) {
   checkvessels(s, dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, Mcascenes, ::testing::ValuesIn(kOwn),
-                         [](const ::testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Scenes, Mcascenes, ::testing::ValuesIn(kOwn), scenename);
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "base/keys.h"
 #include "cells/bacteriarun.h"
@@ -29,11 +32,40 @@ fs::path Datafolder() {
   return fs::path(xdg ? xdg : std::getenv("HOME")) / "orvane";
 }
 
+namespace {
+
+// The folders the running test made: a test that passes leaves none of them
+// (the videos and images they hold run to hundreds of megabytes); one that
+// fails keeps them for a look.
+std::vector<fs::path>& made() {
+  static std::vector<fs::path> folders;
+  return folders;
+}
+
+class Removemade : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (!info.result()->Failed())
+      for (const fs::path& dir : made()) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+      }
+    made().clear();
+  }
+};
+
+const bool listening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new Removemade);
+  return true;
+}();
+
+}  // namespace
+
 fs::path Folder(const std::string& name) {
   const fs::path dir = fs::path(std::getenv("HOME")) / "cells" / name;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
+  made().push_back(dir);
   return dir;
 }
 

@@ -17,7 +17,7 @@ namespace cellstest {
 
 // The data folder of this test program, where the menu markers live.
 std::filesystem::path Datafolder();
-// A fresh folder for one test.
+// A fresh folder for one test, removed when the test passes.
 std::filesystem::path Folder(const std::string& name);
 // Writes the marker that puts the Brisca menu on the bar, then starts the program.
 void Startwithcellsmenu();

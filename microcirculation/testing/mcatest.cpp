@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -133,9 +134,16 @@ std::vector<std::string> Reportrow(const fs::path& dir, const std::string& video
 void Analysefolder(Generatedvideo&& video, const fs::path& dir) {
   {
     const Generatedvideo g = std::move(video);
-    Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video", [&](SInt32 f, SInt32 x, SInt32 y) {
-      return g.pixels[size_t(f - 1)][size_t(y) * size_t(g.width) + size_t(x)];
-    });
+    // The frames copied row by row (the pixels are the generator's).
+    PicInfo* p = Makestack(SInt16(g.frames), SInt16(g.width), SInt16(g.height), "video",
+                           [](SInt32, SInt32, SInt32) { return UInt8(0); });
+    if (p)
+      for (SInt32 k = 1; k <= g.frames; ++k) {
+        UInt8* base = reinterpret_cast<UInt8*>(*p->StackInfo->PicBaseH[k]);
+        for (SInt32 y = 0; y < g.height; ++y)
+          std::memcpy(base + size_t(y) * size_t(p->RowBytes), &g.pixels[size_t(k - 1)][size_t(y) * size_t(g.width)],
+                      size_t(g.width));
+      }
   }
   Saveprepared(dir / "site.tif");
   AnswerNextFileDialog(dir.string());

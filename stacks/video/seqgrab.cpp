@@ -518,8 +518,15 @@ void Resizevideopreview(SInt16 width, SInt16 height) {
 
 // ---------------------------------------------------------------- capture
 
+namespace {
+SInt32 testFreespace = -1;
+}
+
+void SetCapturefreespaceForTests(SInt32 megabytes) { testFreespace = megabytes < 0 ? -1 : megabytes; }
+
 SInt32 Freediskspace(const FSSpec& folder) {
   if (folder.vRefNum == 0) return 0;
+  if (testFreespace >= 0) return testFreespace;
   FSSpec inside{};
   if (FSMakeFSSpec(folder.vRefNum, Getdirid(folder), Str255(""), &inside) != noErr) inside = folder;
   const std::string path = FSSpecToPath(inside);

@@ -72,6 +72,9 @@ Str255 Makegrabtitle();
 void Placegrabwindow();
 // Megabytes free on the folder's volume; 0 without a folder.
 SInt32 Freediskspace(const FSSpec& folder);
+// For tests: act as if every capture folder's volume had this many megabytes
+// free, whatever the disk holds (-1: as the disk has).
+void SetCapturefreespaceForTests(SInt32 megabytes);
 // The free space as the options dialog shows it ("4.9 Gb", "800 Mb").
 Str255 Freespacetext(SInt32 megabytes);
 // round(140 × 25 × seconds / 1024): the megabytes a recording is reckoned to take.

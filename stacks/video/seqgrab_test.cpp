@@ -88,8 +88,13 @@ bool holds(const PicInfo* p, const UInt8* px, const std::vector<UInt8>& want) {
   return true;
 }
 
-void run(const std::string& s, const std::map<std::string, std::function<std::string()>>& checks) {
+// The runs see a capture disk of their own (20 Gb free unless a test says
+// otherwise), never the free space of the machine's disk.
+void run(const std::string& s, const std::map<std::string, std::function<std::string()>>& checks,
+         SInt32 freemegabytes = 20000) {
+  SetCapturefreespaceForTests(freemegabytes);
   Runwithchecks(s, checks);
+  SetCapturefreespaceForTests(20000);
   // What the run leaves open closes as the window machinery would.
   if (Captureconwin) Closeawindow(Captureconwin);
   if (Videocontrol) Closeawindow(GetDialogWindow(Videocontrol));
@@ -422,6 +427,15 @@ TEST(Sequencegrabber, NamesErrorsAndDiskSpace) {
   std::ofstream(dir / "Run001") << "x";
   std::ofstream(dir / "Run002") << "x";
   EXPECT_EQ(Makecapturefilespec().name.view(), "Run003");
+  // The capture disk a test gives is the one the options see, whatever the
+  // machine's disk holds; without one, the disk's own free space.
+  SetCapturefreespaceForTests(1000);
+  EXPECT_EQ(Freediskspace(SeqGrabFolderSpec), 1000);
+  SetCapturefreespaceForTests(-1);
+  const SInt32 real = Freediskspace(SeqGrabFolderSpec);
+  // (Other work on the machine may write meanwhile.)
+  EXPECT_NEAR(real, double(std::min<std::uintmax_t>(fs::space(dir).available >> 20, 0x7FFFFFFF)), 256);
+  SetCapturefreespaceForTests(20000);
   SeqGrabSuffixNum = false;
   const std::string timed(Makecapturefilespec().name.view());
   ASSERT_EQ(timed.size(), 11u) << timed;
