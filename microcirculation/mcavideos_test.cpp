@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <algorithm>
-#include <regex>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,6 +36,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A prepared stack's name: a word, blanks, then its first and last frames
+// ("moved  25-125").
+bool preparedName(const std::string& n) {
+  size_t i = 0;
+  while (i < n.size() && n[i] != ' ') ++i;
+  if (i == 0 || i == n.size()) return false;
+  while (i < n.size() && n[i] == ' ') ++i;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits() || i >= n.size() || n[i++] != '-' || !digits()) return false;
+  return i == n.size();
+}
 
 // The generator: tissue as grey levels (255 - pixel value) moved per frame.
 // Video "jitter": the shift changes every 20 frames (so that a nine-frame
@@ -269,7 +284,7 @@ TEST_F(Mcavideos, AScriptedSessionPreparesReopensAndCountsFlashes) {
   size_t prepared = 0;
   for (const std::string& n : after) {
     listed += n + "; ";
-    if (std::regex_match(n, std::regex(R"(\S+ +[0-9]+-[0-9]+)"))) ++prepared;
+    if (preparedName(n)) ++prepared;
   }
   EXPECT_EQ(prepared, 2u) << listed;
   ASSERT_EQ(after.size(), 10u) << listed;
