@@ -435,7 +435,9 @@ TEST_F(Mcaanalysis, AVideoMemoryCannotHoldWholeSaysSoAndIsNotAnalysed) {
         } else {
           EXPECT_EQ(gAlerts, std::vector<std::string>{said});
         }
-        if (!kept) EXPECT_EQ(Npics, 0) << "no part of the video stays open";
+        if (!kept) {
+          EXPECT_EQ(Npics, 0) << "no part of the video stays open";
+        }
       }
     }
   }
