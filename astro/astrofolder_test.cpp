@@ -77,8 +77,10 @@ TEST_F(Astrofolder, ListsFramesOfTheFolderAndItsVisibleSubfolders) {
 }
 
 TEST_F(Astrofolder, TablesEndAtTheirSizesWithAMessage) {
-  for (int i = 0; i < kMaxAstroFolderFiles + 3; ++i) save(dir / ("f" + std::to_string(i) + ".nef"), "x");
-  for (int k = 0; k < kMaxAstroSubfolders + 2; ++k) save(dir / ("g" + std::to_string(k)) / "a.nef", "x");
+  for (int i = 0; i < kMaxAstroFolderFiles + 3; ++i)
+    save(dir / std::string("f").append(std::to_string(i)).append(".nef"), "x");
+  for (int k = 0; k < kMaxAstroSubfolders + 2; ++k)
+    save(dir / std::string("g").append(std::to_string(k)) / "a.nef", "x");
   AnswerNextFileDialog(dir.string());
   dialogdrive::ClickAlertItem(1);
   ASSERT_TRUE(Selectastrofolder());

@@ -182,7 +182,8 @@ TEST_F(Astromenu, OkDimmedForWantOfAFolderSaysWhatToChoose) {
   EXPECT_EQ(seen[0].texts[0], "<< No Folder Selected: click Folder... to choose where the frames go >>");
   EXPECT_FALSE(seen[0].ok);
   // The folder as Get Info names paths: the system's, from "/".
-  EXPECT_TRUE(seen[1].texts[0].starts_with("/") && seen[1].texts[0].ends_with("/" + dir.filename().string()))
+  EXPECT_TRUE(seen[1].texts[0].starts_with("/") &&
+              seen[1].texts[0].ends_with(std::string("/").append(dir.filename().string())))
       << seen[1].texts[0];
   EXPECT_TRUE(seen[1].ok);
 }

@@ -106,7 +106,7 @@ void Fillastroprocdata(SInt32 kind) {
   e.push_back(Astroframesummary('F', f, Avgflatexpt));
   auto frames = [&](char letter, SInt32 count, const Str31* ids) {
     for (SInt32 i = 1; i <= std::min(count, kAstroListMax) && SInt32(e.size()) < kAstroListMax; ++i)
-      e.push_back(cut(std::string(1, letter) + std::string(ids[i].view())));
+      e.push_back(cut(std::string(1, letter).append(ids[i].view())));
   };
   frames('L', l, Astroidstr);
   frames('D', d, Darkidstr);
@@ -148,7 +148,7 @@ void Fillcoaddprocdata(PicInfo* result, const std::vector<const PicInfo*>& frame
                                  : !e.empty() ? std::string(e[0].view()) : std::string();
     if (e.size() < 6) {
       ++lights;
-      lightLines.push_back(cut("L" + f->Title.str()));
+      lightLines.push_back(cut(std::string("L").append(f->Title.view())));
       continue;
     }
     if (size.empty()) size = e[2].str();
@@ -183,7 +183,7 @@ void Fillcoaddprocdata(PicInfo* result, const std::vector<const PicInfo*>& frame
   e.push_back(cut(size));
   // A mean of the exposures known; none known, none is given.
   e.push_back(timed > 0 ? Astroframesummary('L', lights, exposure / timed)
-                        : cut("L" + Realtostring(lights, 3, 0).str() + " x -"));
+                        : cut(std::string("L").append(Realtostring(lights, 3, 0).view()).append(" x -")));
   e.push_back(darkSummary);
   e.push_back(flatSummary);
   for (const std::vector<Str31>* lines : {&lightLines, &calibration})

@@ -57,9 +57,9 @@ void frames(SInt32 lights, SInt32 darks, SInt32 flats) {
   Numdarksloaded = darks;
   Numflatsloaded = flats;
   for (SInt32 i = 1; i <= kAstroListMax; ++i) {
-    Astroidstr[i] = Str31("0" + std::to_string(100 + i) + " 30s 2026:12:27");
-    Darkidstr[i] = Str31("0" + std::to_string(200 + i) + " 60s");
-    Flatidstr[i] = Str31("0" + std::to_string(300 + i) + " 2.5s");
+    Astroidstr[i] = Str31(std::string("0").append(std::to_string(100 + i)).append(" 30s 2026:12:27"));
+    Darkidstr[i] = Str31(std::string("0").append(std::to_string(200 + i)).append(" 60s"));
+    Flatidstr[i] = Str31(std::string("0").append(std::to_string(300 + i)).append(" 2.5s"));
     Astroexplist[i] = 30;
     Darkexplist[i] = 60;
     Flatexplist[i] = 2.5;
@@ -210,7 +210,7 @@ TEST_F(AstroRecordProgram, SavedWithTheImageReadBackAndListed) {
   for (const char* line : {"", "night", "M42", "6016x4016", "", "L  3 x  30s", "D  2 x  60s", "F  2 x 2.5s", "",
                            "L0101 30s 2026:12:27", "L0102 30s 2026:12:27", "L0103 30s 2026:12:27", "",
                            "D0201 60s", "D0202 60s", "", "F0301 2.5s", "F0302 2.5s", ""})
-    want += "\r" + std::string(10, ' ') + line;
+    want.append("\r").append(10, ' ').append(line);
   EXPECT_NE(log.find(want, start), std::string::npos) << log.substr(start);
 
   // Files without a record of their own: none, a plain description of

@@ -47,7 +47,7 @@ TEST(Strings, ContractAndAbbreviate) {
 
 TEST(Strings, AppendBeforeSuffix) {
   EXPECT_EQ(S(Appendbeforesuffix("abcd", "x")), "abcd");
-  Str255 name28(std::string(24, 'q') + ".tif");
+  Str255 name28(std::string(24, 'q').append(".tif"));
   EXPECT_EQ(S(Appendbeforesuffix(name28, "abc")), S(name28));
   EXPECT_EQ(S(Appendbeforesuffix("data.x", "_1")), "data_1.x");
   EXPECT_EQ(S(Appendbeforesuffix("name.", "_1")), "name._1");

@@ -283,7 +283,8 @@ TEST_F(Bacteriarunframe, EveryFolderPositionHasItsOwnMetricsSlot) {
   ASSERT_TRUE(setScale(11, "20"));
   Getridofwindow(Info);
   const fs::path top = cellstest::Folder("Forty");
-  for (int k = 1; k <= 40; ++k) cellstest::Writetiff(top / ("p" + std::to_string(k) + ".tif"), 8, 8, flat);
+  for (int k = 1; k <= 40; ++k)
+    cellstest::Writetiff(top / std::string("p").append(std::to_string(k)).append(".tif"), 8, 8, flat);
   std::vector<SInt16> counts;
   Bacteriarun run;
   run.title = "Membrane Analysis";

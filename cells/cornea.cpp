@@ -341,7 +341,7 @@ void Countcorneacells() {
   // cell about 25 pixels across) are not measured: the statistics hold the
   // others only.
   if (toolarge > 0)
-    Sessionlog(Str255(("+" + std::to_string(toolarge) + (toolarge == 1 ? " cell" : " cells") +
+    Sessionlog(Str255((std::string("+").append(std::to_string(toolarge)) + (toolarge == 1 ? " cell" : " cells") +
                        " over 2000 pixels of the doubled image (about 25 pixels across) not counted")
                           .c_str()));
   if (!plot) return;

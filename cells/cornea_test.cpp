@@ -289,7 +289,8 @@ TEST_F(Cornea, MosaicsOfEverySizeAndFrameAreCountedAndSized) {
   std::vector<Case> cases;
   for (const double spacing : {12.0, 16.0, 20.0})
     for (const auto& [w, h] : std::vector<std::pair<SInt32, SInt32>>{{200, 160}, {450, 640}, {512, 512}, {999, 700}})
-      cases.push_back({"m" + std::to_string(int(spacing)) + "-" + std::to_string(w) + "x" + std::to_string(h),
+      cases.push_back({std::string("m").append(std::to_string(int(spacing))) + "-" + std::to_string(w) + "x" +
+                           std::to_string(h),
                        Makemosaic(w, h, spacing, 0.12, unsigned(spacing + w)), spacing});
   // One tissue seen through frames of 450 x 360 as made, turned, mirrored,
   // and through one twice as large.

@@ -82,8 +82,8 @@ TEST_F(Folderbatch, CountsOfSubFoldersAndTheLimitsOfTheTable) {
   const fs::path top = cellstest::Folder("Top");
   fs::create_directories(top / "s1");
   fs::create_directories(top / "s2");
-  for (int k = 0; k < 3; ++k) touch(top / "s1" / ("c" + std::to_string(k) + ".tif"));
-  for (int k = 0; k < 4; ++k) touch(top / "s2" / ("c" + std::to_string(k) + ".tif"));
+  for (int k = 0; k < 3; ++k) touch(top / "s1" / std::string("c").append(std::to_string(k)).append(".tif"));
+  for (int k = 0; k < 4; ++k) touch(top / "s2" / std::string("c").append(std::to_string(k)).append(".tif"));
   CellsLoadFolder = spec(top);
   ASSERT_TRUE(Getallcellsfspecs());
   EXPECT_EQ(std::vector<SInt16>(Cellsnumfilesinprev.begin(), Cellsnumfilesinprev.begin() + 4), (std::vector<SInt16>{0, 0, 3, 7}));
@@ -91,7 +91,7 @@ TEST_F(Folderbatch, CountsOfSubFoldersAndTheLimitsOfTheTable) {
 
   // 300 images and a sub-folder after them: 256 listed, the rest not looked at.
   const fs::path big = cellstest::Folder("Big");
-  for (int k = 0; k < 300; ++k) touch(big / ("i" + std::to_string(k) + ".tif"));
+  for (int k = 0; k < 300; ++k) touch(big / std::string("i").append(std::to_string(k)).append(".tif"));
   fs::create_directories(big / "zz");
   touch(big / "zz" / "z.tif");
   CellsLoadFolder = spec(big);
@@ -102,7 +102,7 @@ TEST_F(Folderbatch, CountsOfSubFoldersAndTheLimitsOfTheTable) {
 
   // 50 sub-folders are refused.
   const fs::path many = cellstest::Folder("Many");
-  for (int k = 0; k < 50; ++k) fs::create_directories(many / ("f" + std::to_string(k)));
+  for (int k = 0; k < 50; ++k) fs::create_directories(many / std::string("f").append(std::to_string(k)));
   CellsLoadFolder = spec(many);
   dialogdrive::ClickAlertItem(1);
   EXPECT_FALSE(Getallcellsfspecs());

@@ -317,8 +317,8 @@ void Measuregfpinmembranes(SInt16 n) {
   // No particle: no bacterium (never an earlier analysis's particle).
   found = std::max<SInt32>(found, 0);
   if (found > kBmcbacteria) {
-    s.notes.push_back("+" + std::to_string(found) + " bacteria found: only the first " + std::to_string(kBmcbacteria) +
-                      " are measured.");
+    s.notes.push_back(std::string("+").append(std::to_string(found)) + " bacteria found: only the first " +
+                      std::to_string(kBmcbacteria) + " are measured.");
     addflag(n, std::to_string(found) + " found, " + std::to_string(kBmcbacteria) + " measured");
   }
   const SInt32 listed = std::min<SInt32>({found, kBmcbacteria, SInt32(Xinside.size()) - 1, SInt32(Yinside.size()) - 1});
@@ -361,8 +361,9 @@ void Measuregfpinmembranes(SInt16 n) {
     sumsd += sd;
   }
   if (s.faint > 0) {
-    s.notes.push_back("+" + std::to_string(s.faint) + (s.faint == 1 ? " outline left out: the membrane stain along it stands"
-                                                                     : " outlines left out: the membrane stain along them stands") +
+    s.notes.push_back(std::string("+").append(std::to_string(s.faint)) +
+                      (s.faint == 1 ? " outline left out: the membrane stain along it stands"
+                                    : " outlines left out: the membrane stain along them stands") +
                       " less than " + fixed(kMembranestainnoises, 1, 0) + " times its noise above the background.");
     if (s.count == 0) {
       // Whether the image is faint is the stain's to say, not the outlines':

@@ -55,8 +55,8 @@ Mcpixels pixelsOf(const PicInfo* p) {
 
 void logLine(const std::string& s) { Diagnosticlog(Str255(s.c_str())); }
 std::string Mctoomanynote(SInt32 found) {
-  return "+" + std::to_string(found) + " bacteria found: only the first " + std::to_string(kMcMaxBacteria) +
-         " are measured, the others are in no table of this image or folder.";
+  return std::string("+").append(std::to_string(found)) + " bacteria found: only the first " +
+         std::to_string(kMcMaxBacteria) + " are measured, the others are in no table of this image or folder.";
 }
 void logLines(const std::vector<std::string>& v) {
   for (const auto& s : v) logLine(s);
@@ -485,7 +485,7 @@ void Writebacteriatable() { logLines(Mcbacteriatable(Mcrun.bact, Mcrun.bacteria)
 void Drawbacteriapictures() {
   for (SInt16 b = 1; b <= Mcrun.bacteria; ++b) {
     logLine("+");
-    logLines(Mcpicture({&Mcrun.bact[size_t(b)]}, std::string("+") + Mcint(b, 3) + " |"));
+    logLines(Mcpicture({&Mcrun.bact[size_t(b)]}, std::string("+").append(Mcint(b, 3)) + " |"));
     logLine("+");
   }
 }

@@ -633,7 +633,7 @@ void sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
     else
       left.push_back(i);
   }
-  auto named = [](SInt32 i) { return "\"" + Natostr(Fspecarray[i].name).str() + "\""; };
+  auto named = [](SInt32 i) { return std::string("\"").append(Natostr(Fspecarray[i].name).view()) + "\""; };
   std::string text = "Only " + std::to_string(slices) + " of the " + std::to_string(n) + " frames were stacked";
   // Slices named otherwise than their files tell nothing of which are missing.
   if (!left.empty() && SInt32(left.size()) == n - slices) {
@@ -647,7 +647,7 @@ void sayframesleftout(PicInfo* p, SInt32 n, const std::vector<PicInfo*>& open) {
     PicInfo* q = Getinfoptr(i);
     if (q == p || std::find(open.begin(), open.end(), q) != open.end()) continue;
     if (q->ImageWidth != p->ImageWidth || q->ImageHeight != p->ImageHeight) {
-      why = "\"" + q->Title.str() + "\" is " + std::to_string(q->ImageWidth) + " x " +
+      why = std::string("\"").append(q->Title.view()) + "\" is " + std::to_string(q->ImageWidth) + " x " +
             std::to_string(q->ImageHeight) + " pixels, the frames before it " + std::to_string(p->ImageWidth) +
             " x " + std::to_string(p->ImageHeight) + ", so the stack ends before it.";
       break;

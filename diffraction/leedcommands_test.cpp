@@ -914,7 +914,7 @@ TEST_F(Leedcommands, ASavedStackWhoseEnergiesAreDamagedOpensWithoutThem) {
   };
   struct Case {
     SInt16 first, last;
-    bool taken;
+    bool taken = false;
   } cases[] = {{5, 71}, {60, 2000}, {-60, 71}, {0, 71}, {60, 1001}, {10, 1000, true}, {71, 60, true}};
   int index = 0;
   for (const Case& c : cases) {
@@ -1164,8 +1164,12 @@ TEST_F(Leedscenes, SpotsNearANeighbourAreMarked) {
     EXPECT_EQ(rows, 8 * 31);
     // Nearer than 22 pixels at every energy (19 px at 75 eV is 21.2 at
     // 60 eV), or farther at every one (25 px is 22.8 at 90 eV).
-    if (a <= 19) EXPECT_EQ(marked, rows);
-    if (a >= 25) EXPECT_EQ(marked, 0);
+    if (a <= 19) {
+      EXPECT_EQ(marked, rows);
+    }
+    if (a >= 25) {
+      EXPECT_EQ(marked, 0);
+    }
   }
 }
 

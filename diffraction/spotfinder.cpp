@@ -17,7 +17,6 @@
 namespace {
 
 SInt16& M(int dx, int dy) { return Spotmatrix[dx + kSpotHalf][dy + kSpotHalf]; }
-SInt16& S(int dx, int dy) { return Smoothmatrix[dx + kSpotHalf][dy + kSpotHalf]; }
 
 // The image point the window was last copied around.
 Point origin{};

@@ -96,7 +96,7 @@ std::vector<Pt> heldpoints(const PicInfo* p) {
 
 std::string text(const std::vector<Pt>& v) {
   std::string s;
-  for (const Pt& p : v) s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  for (const Pt& p : v) s.append("(").append(std::to_string(p.x)).append(",").append(std::to_string(p.y)).append(")");
   return s;
 }
 

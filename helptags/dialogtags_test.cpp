@@ -93,7 +93,7 @@ void compare(SInt16 id, const std::vector<std::string>& tags, const std::map<SIn
   }
   std::string lacks;
   for (const auto& [item, text] : want)
-    if (size_t(item) > tags.size()) lacks += " " + std::to_string(item);
+    if (size_t(item) > tags.size()) lacks.append(" ").append(std::to_string(item));
   if (!lacks.empty()) std::cout << "Dialog " << id << " has no item" << lacks << "\n";
 }
 

@@ -121,7 +121,7 @@ SInt16 rowFields(std::string_view line, std::string* fields) {
   const size_t last = words.size() - 4;
   fields[0] = std::string(words[0]);
   fields[1] = std::string(words[1]);
-  for (size_t k = 2; k < last; ++k) fields[1] += " " + std::string(words[k]);
+  for (size_t k = 2; k < last; ++k) fields[1].append(" ").append(words[k]);
   for (size_t k = 0; k < 4; ++k) fields[2 + k] = std::string(words[last + k]);
   return 6;
 }

@@ -101,7 +101,7 @@ TEST_F(Wyko, DamagedDirectoriesAreRefused) {
     return wykogen::Make(f);
   };
   std::vector<uint8_t> past = made([](wykogen::File&) {});
-  past.resize(past.size() - 20);
+  past.erase(past.end() - 20, past.end());
   std::vector<uint8_t> bigEntry = made([](wykogen::File& f) { f.before.push_back(wykogen::Text("Huge", "x")); });
   // The entry before the array claims more than the file holds.
   bingen::Put32(bigEntry, 2 + 24 * 9 + 18, 1 << 30);

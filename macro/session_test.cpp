@@ -68,7 +68,7 @@ TEST(MacroSession, LoadRunAndErrorFromTheMacrosMenu) {
       for (SInt16 i = 2; i <= CountDITL(d); ++i) {
         Str255 t;
         GetDrawnItemText(d, i, t);
-        shown += (i > 2 ? "|" : "") + t.str();
+        shown.append(i > 2 ? "|" : "").append(t.view());
       }
       seen.push_back(shown);
     }

@@ -60,7 +60,7 @@ TEST_F(ParticleRows, ParticlesBeyondTheTableAreSaidInTheCountAndTheTable) {
     Play();
     const int rows = std::min(c.n, 2048), rowless = c.n - rows;
     std::string count = "Count = " + std::to_string(c.n);
-    if (rowless > 0) count += "\r" + std::to_string(rowless) + " have no row: the table holds 2048";
+    if (rowless > 0) count.append("\r").append(std::to_string(rowless)).append(" have no row: the table holds 2048");
     EXPECT_TRUE(Infowindowshows(Str255(count))) << what << ": the Info window shows " << count;
     // The table shown and saved.
     drive::Script("menu Analyze > Show Results\nfile " + saved + "\nmenu File > Save As...\n");

@@ -43,7 +43,7 @@ int labelled(const fs::path& tif) {
                             "import sys\nfrom skimage import io, measure\n"
                             "im = io.imread(sys.argv[1])\n"
                             "print(int(measure.label(im[..., 0] < 128, connectivity=1).max()))\n",
-                            "'" + tif.string() + "'", printed))
+                            std::string("'").append(tif.string()) + "'", printed))
     return -1;
   return std::atoi(printed.c_str());
 }

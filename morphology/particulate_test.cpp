@@ -306,7 +306,7 @@ bool Secondopinion(const fs::path& scene, const fs::path& map, double& sceneshar
                             "    got = areas[lm[y, x]] if lm[y, x] else 0\n"
                             "    worst = max(worst, abs(got - r.area) / r.area)\n"
                             "print(worst)\n",
-                            "'" + scene.string() + "' '" + map.string() + "'", printed))
+                            std::string("'").append(scene.string()) + "' '" + map.string() + "'", printed))
     return false;
   std::istringstream in(printed);
   return bool(in >> sceneshare >> mapshare >> worst);

@@ -92,7 +92,7 @@ TEST(PolarisationRun, AScriptRunsTheAnalysisFromPrestackToGrainMap) {
       "for f in sys.argv[1:]:\n"
       "    im = cv2.imread(f).astype(int)[90:300, 450:665]\n"
       "    print(int(((im[:, :, 2] > 180) & (im[:, :, 1] < 60) & (im[:, :, 0] < 60)).sum()))\n",
-      "'" + (dir / "1-coi.png").string() + "' '" + (dir / "2-readout.png").string() + "'");
+      std::string("'").append((dir / "1-coi.png").string()) + "' '" + (dir / "2-readout.png").string() + "'");
   if (count.empty()) GTEST_SKIP() << "no Python with OpenCV to read the screenshots";
   int before = -1, after = -1;
   std::istringstream(count) >> before >> after;

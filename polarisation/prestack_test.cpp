@@ -227,7 +227,7 @@ TEST_F(Prestack, InclinationsAbove180AreQuestioned) {
     SCOPED_TRACE(int(c.highest));
     std::vector<std::vector<UInt8>> s(4, std::vector<UInt8>(16 * 16, 40));
     for (size_t i = 0; i < s[1].size(); ++i) s[1][i] = i % 16 == 3 ? c.highest : 90;
-    const std::string name = "q" + std::to_string(++n);
+    const std::string name = std::string("q").append(std::to_string(++n));
     PicInfo* p = Makestackof(16, 16, s, (name + ".tif").c_str());
     Saveaswhat = 0;
     Saveas(Spec(name + ".tif"));

@@ -29,7 +29,7 @@ void writetiff(const std::string& path, SInt32 w, SInt32 h, const std::vector<UI
   std::vector<UInt8> f;
   auto u16 = [&](UInt32 v) { f.push_back(UInt8(v)); f.push_back(UInt8(v >> 8)); };
   auto u32 = [&](UInt32 v) { u16(v & 0xFFFF); u16(v >> 16); };
-  f.insert(f.end(), {'I', 'I', 42, 0});
+  f.assign({'I', 'I', 42, 0});
   u32(8);
   const UInt32 entries[][4] = {{256, 3, 1, UInt32(w)}, {257, 3, 1, UInt32(h)}, {258, 3, 1, 8},  {259, 3, 1, 1},
                                {262, 3, 1, 1},         {273, 4, 1, 0},         {277, 3, 1, 1}, {278, 3, 1, UInt32(h)},

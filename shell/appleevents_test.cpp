@@ -66,7 +66,8 @@ TEST_F(AppleEvents, OpenDocumentsGoesOnPastAFileThatFailsAndAnswersTheLast) {
   EXPECT_EQ(handle({a, dir_ + "/missing.tif"}, kAEOpenDocuments), fnfErr);
   dialogdrive::ClickAlertItem(1);
   EXPECT_EQ(handle({dir_}, kAEOpenDocuments), fnfErr);
-  EXPECT_EQ(Messagestr.str(), "\"" + fs::path(dir_).filename().string() + "\" is a folder; only files can be opened.");
+  EXPECT_EQ(Messagestr.str(),
+            std::string("\"").append(fs::path(dir_).filename().string()) + "\" is a folder; only files can be opened.");
   EXPECT_EQ(handle({}, kAEOpenDocuments), noErr);
   EXPECT_EQ(Npics, 2);
 }

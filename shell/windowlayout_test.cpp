@@ -240,7 +240,7 @@ TEST_F(Layout, TileEndsWithMoreWindowsThanTinyCellsHold) {
   const SInt16 keepW = Screenwidth, keepH = Screenheight;
   Screenwidth = SInt16(Picbaseleft + 100);
   Screenheight = SInt16(Picbasetop + 100);
-  for (int i = 0; i < 40; ++i) image(("s" + std::to_string(i)).c_str(), 30, 30);
+  for (int i = 0; i < 40; ++i) image(std::string("s").append(std::to_string(i)).c_str(), 30, 30);
   Tileimages();
   for (SInt16 i = 1; i <= Npics; ++i) EXPECT_GE(Getinfoforwin(Picwindow[i])->wRect.right, 1);
   Screenwidth = keepW;
@@ -256,7 +256,7 @@ TEST_F(Layout, TileAndCascadeWithNoImageDoNothing) {
 }
 
 TEST_F(Layout, CascadeStepsAndWrapsTheTopOnly) {
-  for (int i = 0; i < 5; ++i) image(("c" + std::to_string(i)).c_str(), 100, 80);
+  for (int i = 0; i < 5; ++i) image(std::string("c").append(std::to_string(i)).c_str(), 100, 80);
   Domenuitem(Windowsmenuh, 2);
   // The last image goes home, each earlier one a step further; the first ends in front.
   const PicInfo* first = Getinfoforwin(Picwindow[1]);

@@ -147,8 +147,9 @@ void expectdrawnlengths(const std::vector<Drawn>& strands, int H, double pixelsp
   const std::string text = Textbufsize > 0 ? std::string(Textbufp, size_t(Textbufsize)) : std::string();
   const std::string note = Resultsnote.str();
   // Said above the rows (after any comment of the table's).
-  if (!note.empty() && Mcount > 0)
+  if (!note.empty() && Mcount > 0) {
     EXPECT_LT(text.find(note + "\r"), text.find("   # ")) << what << ": the table's text says " << note << "\n" << text;
+  }
   std::multiset<int> labels;
   for (SInt32 i = 1; i <= Mcount; ++i) labels.insert(int(User4[size_t(i)]));
   int more = 0;

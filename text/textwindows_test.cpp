@@ -99,7 +99,8 @@ TEST_F(TextWindows, PlacementStartsAgainAndHeightStopsAboveTheScreenBottom) {
 }
 
 TEST_F(TextWindows, TheTwentyFirstWindowIsRefused) {
-  for (int i = 1; i <= kMaxTextWindows; ++i) ASSERT_TRUE(Makenewtextwindow(Str255("W" + std::to_string(i)), 200, 100));
+  for (int i = 1; i <= kMaxTextWindows; ++i)
+    ASSERT_TRUE(Makenewtextwindow(Str255(std::string("W").append(std::to_string(i))), 200, 100));
   dialogdrive::ClickAlertItem(1);
   Textinforec* last = TextInfo;
   EXPECT_FALSE(Makenewtextwindow("One too many", 200, 100));

@@ -65,8 +65,9 @@ TEST(BrowseSession, BrowseOpenTwoBrowseScansStepAndImportAnROIStack) {
   std::vector<std::string> seen;
   RegisterScriptVerb("note", [&](const ScriptVerbCall& c) -> std::string {
     std::string s = c.args.empty() ? "" : c.args[0];
-    s += " " + Info->Title.str() + " " + std::to_string(Info->StackInfo ? Info->StackInfo->nSlices : 0) + " " +
-         std::to_string(Numbrrecords);
+    s.append(" ").append(Info->Title.view()).append(" ");
+    s.append(std::to_string(Info->StackInfo ? Info->StackInfo->nSlices : 0)).append(" ");
+    s.append(std::to_string(Numbrrecords));
     if (Info->ROIstack) s += " roi " + std::to_string(Info->ImageWidth) + "x" + std::to_string(Info->ImageHeight);
     seen.push_back(s);
     return "";

@@ -1198,7 +1198,7 @@ void Cautionmissingsamples(const std::vector<PicInfo*>& images) {
   for (PicInfo* p : images) {
     if (!stillOpen(p) || p->Missingsamples <= 0) continue;
     if (names.empty()) file = p->SourceFile;
-    names.push_back("\"" + p->Title.str() + "\"");
+    names.push_back(std::string("\"").append(p->Title.view()) + "\"");
     if (lines >= 0 && lines != p->Missinglines) sameLines = false;
     lines = p->Missinglines;
     someLines = someLines || lines > 0;
@@ -1245,7 +1245,7 @@ void Endnarrowranges() {
   Gatheringnarrowranges = false;
   std::vector<std::string> names;
   for (PicInfo* p : Narrowrangeimages)
-    if (stillOpen(p)) names.push_back("\"" + p->Title.str() + "\"");
+    if (stillOpen(p)) names.push_back(std::string("\"").append(p->Title.view()) + "\"");
   Narrowrangeimages.clear();
   if (names.empty()) return;
   // With every name counted and a file name of 63 characters: 169.

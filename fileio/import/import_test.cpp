@@ -1553,7 +1553,9 @@ TEST_F(Import, TextInTheDirectRangeKeepsItsMissingSamplesApart) {
       EXPECT_NEAR(Value(2, 0), 255, 1.01 * 255 / 253 / 2) << c.text;
       EXPECT_NEAR(Value(0, 1), 7, 1.01 * 255 / 253 / 2) << c.text;
     }
-    if (missing) EXPECT_EQ(pixel(1, 1), kMissingpixel) << c.text;
+    if (missing) {
+      EXPECT_EQ(pixel(1, 1), kMissingpixel) << c.text;
+    }
     Closeallimagesquietly();
   }
   ImportAutoScale = true;
@@ -1654,7 +1656,9 @@ TEST_F(Import, NumberReaderGrammar) {
       }
       Textnumberreader r;
       r.missingWords = words;
-      if (words) ASSERT_TRUE(Findtextlayout(Spec("n.txt"), r.layout));
+      if (words) {
+        ASSERT_TRUE(Findtextlayout(Spec("n.txt"), r.layout));
+      }
       ASSERT_TRUE(Inittextinput(r, Spec("n.txt")));
       std::vector<double> got;
       Getlinefromtext(r, got);

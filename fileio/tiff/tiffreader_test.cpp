@@ -485,7 +485,7 @@ struct Written {
   UInt16 resUnit = RESUNIT_CENTIMETER;
   // The value written for sample i (in file order) of a page, given its
   // own: reals that hold no finite value.
-  std::function<double(SInt32 page, SInt64 i, double v)> edit;
+  std::function<double(SInt32 page, SInt64 i, double v)> edit = nullptr;
 };
 constexpr SInt32 kW = 37, kH = 23;
 // The value of the file's pixel (x, y): a pattern of 200 steps, placed
@@ -609,7 +609,7 @@ TEST_F(ForeignTiff, WideSamplesOfEveryKindOrderAndCompression) {
         w.compression = c.compression;
         w.predictor = c.predictor;
         w.bigEndian = be;
-        const std::string name = "w" + std::to_string(n++) + ".tif";
+        const std::string name = std::string("w").append(std::to_string(n++)).append(".tif");
         const std::string what = name + ": " + std::to_string(k.bits) + " bits, format " + std::to_string(k.format) +
                                  ", compression " + std::to_string(c.compression) + "/" + std::to_string(c.predictor) +
                                  (be ? ", MM" : ", II");
@@ -932,7 +932,7 @@ TEST_F(ForeignTiff, TilesOneBitHalfRealsAndTwoWideSamplesAreRefusedWithTheirMess
   };
   int n = 0;
   for (const Case& c : cases) {
-    const std::string name = "r" + std::to_string(n++) + ".tif";
+    const std::string name = std::string("r").append(std::to_string(n++)).append(".tif");
     Writewith(Path(name), c.w);
     Messagestr = "";
     dialogdrive::ClickAlertItem(1);

@@ -271,7 +271,8 @@ TEST_F(TiffWriter, StacksAndUnitsReadAlikeOnOpenAndByOtherReaders) {
   for (SInt16 n : {1, 2, 4})
     for (const Unitcase& u : units) {
       const std::string what = std::to_string(n) + " slices in " + u.unit;
-      const std::string name = "s" + std::to_string(n) + "-" + (u.perCm == 1e4 ? std::string("um") : u.unit) + ".tif";
+      const std::string name =
+          std::string("s").append(std::to_string(n)).append("-").append(u.perCm == 1e4 ? "um" : u.unit).append(".tif");
       PicInfo* p = n == 1 ? Newimage(10, 8, "one") : stack(n, 10, 8);
       p->XYUnit = u.unit;
       p->XScale = p->YScale = 2.5;

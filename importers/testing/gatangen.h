@@ -110,7 +110,7 @@ inline void Put(const Order& o, std::vector<uint8_t>& out, const Node& n) {
   if (n.group) {
     Putgroup(o, body, n.children);
   } else {
-    body.insert(body.end(), {'%', '%', '%', '%'});
+    body.assign({'%', '%', '%', '%'});
     be.put(body, n.info.size(), w);
     for (uint64_t v : n.info) be.put(body, v, w);
     body.insert(body.end(), n.payload.begin(), n.payload.end());

@@ -19,7 +19,10 @@ struct Iv {
 };
 
 inline void put(std::vector<uint8_t>& b, size_t at, const void* v, size_t n) {
-  if (b.size() < at + n) b.resize(at + n, 0);
+  if (b.size() < at + n) {
+    b.reserve(at + n);
+    b.resize(at + n, 0);
+  }
   std::memcpy(b.data() + at, v, n);  // little-endian host, as the files
 }
 

@@ -134,8 +134,9 @@ inline std::string Header(const File& f, int32_t headerLength, std::vector<int32
     h += line("Samps/line: " + std::to_string(f.width + ch.widthShift));
     h += line("Number of lines: " + std::to_string(lines + ch.linesShift));
     const double sizeY = f.scanSizeY < 0 ? f.scanSize * lines / f.width : f.scanSizeY;
-    h += line("Scan size: " + std::to_string(f.scanSize) + (sizeY > 0 ? " " + std::to_string(sizeY) : "") + " " +
-              f.scanUnit);
+    std::string scanSize = "Scan size: " + std::to_string(f.scanSize);
+    if (sizeY > 0) scanSize.append(" ").append(std::to_string(sizeY));
+    h += line(scanSize.append(" ").append(f.scanUnit));
     off += block;
     h += line(std::string("@2:Image ") + (ch.smallImageData ? "data" : "Data") + ": S [" + ch.kind + "] \"" +
               ch.label + "\"");

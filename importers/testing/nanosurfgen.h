@@ -77,7 +77,7 @@ inline std::string Header(const File& f) {
   line("Op. mode=Dynamic Force");
   line("");
   for (const Channel& c : f.channels) {
-    line("[" + section(c) + "]");
+    line(std::string("[").append(section(c)) + "]");
     line("Version=2");
     line("Points=" + std::to_string(f.width));
     line("Lines=" + std::to_string(c.lines ? c.lines : f.height));

@@ -47,6 +47,7 @@ inline Bytes Row(const std::vector<int>& s) {
     }
   }
   Bytes row;
+  row.reserve(2 + d.size());
   Put16(row, int(d.size()));
   row.insert(row.end(), d.begin(), d.end());
   return row;

@@ -271,6 +271,7 @@ TEST_F(PicturesTest, DamagedPicturesAreRefused) {
   // Small hand-made pictures whose counts pass the end.
   auto picture = [](std::vector<UInt8> ops) {
     std::vector<UInt8> b = {0, 0, 0, 0, 0, 0, 0, 100, 0, 100, 0x00, 0x11, 0x02, 0xFF};
+    b.reserve(b.size() + ops.size());
     b.insert(b.end(), ops.begin(), ops.end());
     return b;
   };

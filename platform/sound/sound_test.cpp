@@ -12,7 +12,10 @@ namespace {
 // sampled-sound header at offset 20, then the samples.
 std::vector<UInt8> SoundResource(UInt32 length, size_t samples, UInt8 encode = 0, UInt32 headerAt = 20) {
   std::vector<UInt8> b;
-  auto u16 = [&](UInt16 v) { b.insert(b.end(), {UInt8(v >> 8), UInt8(v)}); };
+  auto u16 = [&](UInt16 v) {
+    b.push_back(UInt8(v >> 8));
+    b.push_back(UInt8(v));
+  };
   auto u32 = [&](UInt32 v) { u16(UInt16(v >> 16)); u16(UInt16(v)); };
   u16(1);                // format
   u16(1);                // modifiers

@@ -50,8 +50,8 @@ void Fillscript(const fs::path& source, const fs::path& target,
 int Runheadless(const fs::path& script, const fs::path& out) {
   const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "orvane";
   if (!fs::exists(program)) return -1;
-  const std::string command =
-      "'" + program.string() + "' --headless --script '" + script.string() + "' > '" + out.string() + "' 2>&1";
+  const std::string command = std::string("'").append(program.string()) + "' --headless --script '" + script.string() +
+                              "' > '" + out.string() + "' 2>&1";
   return std::system(command.c_str());
 }
 

@@ -665,7 +665,7 @@ std::string previewshows(const std::function<uint32_t(int, int, uint32_t)>& want
       for (int x = 0; x < content.right - content.left && why.empty(); ++x) {
         const uint32_t shown = LoadPixel32(screen.baseAddr + size_t(content.top + y) * size_t(screen.rowBytes) +
                                            size_t(content.left + x) * 4) & 0xFFFFFFu;
-        if (shown != want(x, y, n)) why = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        if (shown != want(x, y, n)) why = std::string("(").append(std::to_string(x)) + ", " + std::to_string(y) + ")";
       }
     if (why.empty()) return "";
   }
