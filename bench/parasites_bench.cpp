@@ -3,7 +3,10 @@
 // subtractions, two particle analyses and the map), against the plain
 // reference: one pass that sums the three slices of the same bytes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/benchstart.h"
@@ -12,6 +15,7 @@
 #include "display/picinfo.h"
 #include "display/stackinfo.h"
 #include "display/stacks.h"
+#include "platform/files/files.h"
 #include "morphology/folderstats.h"
 #include "morphology/parasites.h"
 #include "morphology/runlog.h"
@@ -53,6 +57,13 @@ PicInfo* makestack() {
 
 void BM_Countparasiteimage(benchmark::State& state) {
   if (!Startbenchprogram()) return state.SkipWithError("no program");
+  // The run's folder, as the user's choice of one gives it: the run's logs
+  // go there, not into the working folder, and go with it.
+  const auto dir = std::filesystem::temp_directory_path() / ("orvane_parasitebench_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  FSSpec folder;
+  if (FSSpecFromPath(dir.string(), &folder) != noErr) return state.SkipWithError("no folder for the run");
+  CellsLoadFolder = CellsSaveFolder = folder;
   Cellsingleimage = false;
   Cellstotalnumimages = 1;
   Cellsfileprefix = "smear";
@@ -67,6 +78,8 @@ void BM_Countparasiteimage(benchmark::State& state) {
   }
   Abortanalysis = false;
   Endpcarun();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   state.SetItemsProcessed(SInt64(state.iterations()) * kW * kH);
 }
 BENCHMARK(BM_Countparasiteimage)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -19,6 +19,7 @@
 
 #include "display/closing.h"
 #include "display/displayglobals.h"
+#include "display/newwindow.h"
 #include "display/picinfo.h"
 #include "display/records.h"
 #include "fileio/open/open.h"
@@ -48,6 +49,9 @@ struct Readerbench {
   std::string dir, path;
   SInt64 bytes = 0;
   bool keepLevelling = false;
+  // Where this record's start-up opens image windows: beside the floating
+  // windows, which a start-up of another benchmark may have shown.
+  SInt16 picLeft = 0, picTop = 0, picBaseLeft = 0, picBaseTop = 0;
   // Settings of the benchmark's own (automatic stacking, say), made again
   // before each run: another benchmark's start-up gives the defaults back.
   void (*settings)() = nullptr;
@@ -68,6 +72,7 @@ struct Readerbench {
     InitMenus();
     Setupmenus();
     Nobenchundowarning();
+    picLeft = Picleft, picTop = Pictop, picBaseLeft = Picbaseleft, picBaseTop = Picbasetop;
     // The synthetic samples are planes that the load-time levelling would
     // flatten (and warn about): the raw open is timed.
     if (!keepLevelling) XYtiltCompensation = QuadraticBgndSub = Point3comp = LineByLineFit = false;
@@ -115,13 +120,16 @@ struct Readerbench {
     benchmark::DoNotOptimize(buf.data());
     return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : 0;
   }
-  // This record's screen and load-time levelling again, whatever a benchmark
-  // run in between set (another front end, start-up's defaults): the windows
-  // it left are closed on the screen they were made on first.
+  // This record's screen, placement of image windows and load-time levelling
+  // again, whatever a benchmark run in between set (another front end, a
+  // screen of its own that opens images at its left edge, under the LUT
+  // window, start-up's defaults): the windows it left are closed on the
+  // screen they were made on first.
   // `extra`: settings of one benchmark's own, made after the record's.
   void resume(void (*extra)() = nullptr) {
     Closebenchwindows();
     if (CurrentFrontEnd() != screen.get()) SetFrontEnd(screen.get());
+    Picleft = picLeft, Pictop = picTop, Picbaseleft = picBaseLeft, Picbasetop = picBaseTop;
     // The settings of this record's start-up, not those another benchmark
     // set (another reader's automatic stacking, say), then its own.
     Setdefaultsettings();

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # The benchmark harness's check (bench/check/harness_check.cpp) run as the
 # benchmark program is run: a benchmark that fails by an exception is an
 # error row, the others run and pass, the run ends with status 1 naming the
-# failure, and --benchmark_color=false writes no colour codes.
+# failure (a reader benchmark's program after another benchmark's screen is
+# among the others), and --benchmark_color=false writes no colour codes.
 # -DCHECK=the check program
 execute_process(COMMAND ${CHECK} --benchmark_color=false --benchmark_min_time=0.0000001
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -14,7 +15,7 @@ if(NOT out MATCHES "BM_Harnessfails[^\n]*ERROR OCCURRED: 'stopped by an exceptio
   string(APPEND failures "the failing benchmark has no error row that says why\n")
 endif()
 foreach(name BM_Harnessstarts BM_Harnessotherstart BM_Harnessafter BM_Harnessownscreen BM_Harnessafterscreen
-       BM_Harnessleaves BM_Harnessfindsnone)
+       BM_Harnessleaves BM_Harnessfindsnone BM_Harnessreader BM_Harnessscreenoverfloating BM_Harnessreaderagain)
   if(NOT out MATCHES "\n${name}[^\n]* [0-9.]+ [mun]?s +[0-9.]+ [mun]?s +1\n")
     string(APPEND failures "${name} did not run to its time\n")
   endif()

@@ -3,7 +3,9 @@
 // (a script that names a menu item no menu has) is an error row and the run
 // goes on; one that starts the program its own way (another front end,
 // another data folder, no module menus) leaves the next one the program it
-// needs; the report honours the output flags.
+// needs; a reader benchmark's program opens its images clear of the floating
+// windows after another benchmark's screen; the report honours the output
+// flags.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,6 +18,7 @@
 
 #include "base/messages.h"
 #include "bench/benchstart.h"
+#include "bench/readerbench.h"
 #include "display/newwindow.h"
 #include "display/undo.h"
 #include "state/settings.h"
@@ -162,5 +165,47 @@ void BM_Harnessfindsnone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Harnessfindsnone)->Iterations(1);
+
+// The reader benchmarks' program (bench/readerbench.h), started once and
+// resumed by each: an image it opens lies clear of the floating windows, so
+// that the mouse over the image finds the image's window.
+Readerbench& reader() {
+  static Readerbench p("reader.raw", std::vector<uint8_t>(64, 0));
+  return p;
+}
+
+const char* imageUnderMouse() {
+  reader().resume();
+  if (!Newpicwindow("reader's", 64, 64)) return "no window in the reader's program";
+  Rect content;
+  GetWindowBounds(Info->Wptr, kWindowContentRgn, &content);
+  WindowPtr w = nullptr;
+  const SInt16 part = FindWindow(MakePoint(SInt16(content.top + 20), SInt16(content.left + 20)), &w);
+  return w == Info->Wptr && part == inContent ? nullptr : "another window lies over the reader's image";
+}
+
+void BM_Harnessreader(benchmark::State& state) {
+  for (auto _ : state)
+    if (const char* why = imageUnderMouse()) return state.SkipWithError(why);
+}
+BENCHMARK(BM_Harnessreader)->Iterations(1);
+
+// Start-up shows the floating windows; a screen of a benchmark's own opens
+// images at its left edge, where the LUT window stands.
+void BM_Harnessscreenoverfloating(benchmark::State& state) {
+  static int screen = 0;
+  for (auto _ : state) {
+    if (!Startbenchprogram()) return state.SkipWithError("no program");
+    if (!Benchscreen(screen)) return state.SkipWithError("the screen was not made");
+    if (!Newpicwindow("own screen", 64, 64)) return state.SkipWithError("no window on it");
+  }
+}
+BENCHMARK(BM_Harnessscreenoverfloating)->Iterations(1);
+
+void BM_Harnessreaderagain(benchmark::State& state) {
+  for (auto _ : state)
+    if (const char* why = imageUnderMouse()) return state.SkipWithError(why);
+}
+BENCHMARK(BM_Harnessreaderagain)->Iterations(1);
 
 }  // namespace
