@@ -119,7 +119,9 @@ TEST_F(UndoTest, BuffersStartUpCannotHaveAreSaidThenAndNoImageIsBlamed) {
       EXPECT_EQ(said[i].str().substr(0, expected[i].size()), expected[i]) << said[i].str();
       EXPECT_NE(said[i].str().find(" Kb are free). "), std::string::npos) << said[i].str();
     }
-    if (!c.undo) EXPECT_NE(said[0].str().find("may fail or not be undoable."), std::string::npos);
+    if (!c.undo) {
+      EXPECT_NE(said[0].str().find("may fail or not be undoable."), std::string::npos);
+    }
   }
 
   // Without an undo buffer, two images: one caution, naming no image.

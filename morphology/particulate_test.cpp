@@ -30,6 +30,7 @@
 #include "morphology/testing/morphimages.h"
 #include "morphology/testing/smear.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/testing/dialog_driver.h"
 #include "platform/frontend/testing/driver.h"
 #include "platform/memory/memory.h"
 #include "shell/settings.h"
@@ -784,11 +785,16 @@ TEST_F(Lowmemory, AnImageTheUndoBufferCannotHoldIsLeftOutAndSaysSo) {
       {"no undo buffer",
        [] {
          // Start-up finds too little memory for the undo buffer (16 MB).
+         // It says so, one alert for each buffer it could not have.
          Stopprogram();
          SetMemoryBudget(MemoryInUse() + (12 << 20));
-         cellstest::Startwithcellsmenu();
+         dialogdrive::Peek peek({2});
+         cellstest::Startwithcellsmenu("peek\nalert click 1\npeek\nalert click 1\npeek\nalert click 1\n");
          SetMemoryBudget(0);
          EXPECT_EQ(Undobuf, nullptr);
+         EXPECT_EQ(drive::Headless().pending(), 0u) << "an alert for each buffer";
+         ASSERT_FALSE(peek.seen.empty());
+         EXPECT_TRUE(peek.seen[0].texts[0].find("Undo buffer") != std::string::npos) << peek.seen[0].texts[0];
        },
        "there is no undo buffer (too little memory when Orvane started)",
        "Close other programs or lower the Buffer size in Undo Options (Option-Undo), then restart Orvane.", true},

@@ -69,10 +69,10 @@ fs::path Folder(const std::string& name) {
   return dir;
 }
 
-void Startwithcellsmenu() {
+void Startwithcellsmenu(std::string_view answers) {
   fs::create_directories(Datafolder());
   std::ofstream(Datafolder() / kCellsMarker).flush();
-  Startprogram();
+  Startprogram(answers);
 }
 
 PicInfo* Newimage(SInt16 w, SInt16 h, const char* title, const std::function<UInt8(SInt32, SInt32)>& f) {

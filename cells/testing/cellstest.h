@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -20,7 +21,7 @@ std::filesystem::path Datafolder();
 // A fresh folder for one test, removed when the test passes.
 std::filesystem::path Folder(const std::string& name);
 // Writes the marker that puts the Brisca menu on the bar, then starts the program.
-void Startwithcellsmenu();
+void Startwithcellsmenu(std::string_view answers = {});
 // A new image window whose pixel (x, y) is f(x, y).
 PicInfo* Newimage(SInt16 w, SInt16 h, const char* title, const std::function<UInt8(SInt32, SInt32)>& f);
 // An 8-bit TIFF file of the given pixels function.

@@ -60,8 +60,9 @@ void Startshell() {
   Setuporvmenus();
 }
 
-void Startprogram() {
+void Startprogram(std::string_view answers) {
   drive::Reset();
+  if (!answers.empty()) drive::Script(answers);
   Usetestprefs();
   ClearCurrentScrap();  // nothing left on the system clipboard by an earlier test
   Startup();

@@ -1,5 +1,7 @@
 // Test helpers: the program as start-up leaves it, or only its defaults and menus.
 #pragma once
+#include <string_view>
+
 #include "platform/windows/windows.h"
 
 // Once per test program: a preferences folder of its own holding a file of
@@ -14,8 +16,9 @@ void Startshell();
 // A fresh screen and the whole start-up as a run goes through it: the undo,
 // clipboard and ROI buffers, the floating windows, the menus with their
 // update hook, the clipboard taken over. Tests then drive the program
-// through its menus, keys and event passes.
-void Startprogram();
+// through its menus, keys and event passes. `answers` is script text queued
+// before start-up, for the alerts start-up itself may show.
+void Startprogram(std::string_view answers = {});
 
 // Closes every image and text window without asking, and releases what
 // start-up allocated, so that the next test starts afresh.
