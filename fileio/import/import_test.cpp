@@ -122,7 +122,7 @@ class Import : public FileioTest {
                        "\" hold different numbers of fields, so a field with nothing in it is passed over"),
                   c.gaps)
             << what << all;
-        const std::string uneven = "In " + std::to_string(c.uneven) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
+        const std::string uneven = std::string("In ").append(std::to_string(c.uneven)) + (c.uneven == 1 ? " line" : " lines") + " of \"" +
                                    name + "\" a field holds text or more than one number: the numbers after it have "
                                    "moved in their row.";
         EXPECT_EQ(said(uneven), c.uneven > 0) << what << all;
@@ -169,7 +169,7 @@ TEST_F(Import, RawSixteenBitInEitherOrderMapsBackToTheRawValues) {
   } cases[] = {{24, false, 1000}, {24, true, 40000}, {25, false, -3000}, {25, true, 100}};
   int n = 0;
   for (const Case& c : cases) {
-    const std::string name = "r" + std::to_string(n++) + ".raw";
+    const std::string name = std::string("r").append(std::to_string(n++)) + ".raw";
     Write(name, ramp16(20, 10, c.base, 7, c.bigEndian));
     Options(20, 10, c.depthItem, c.bigEndian);
     AnswerNextFileDialog(Path(name));
@@ -1480,11 +1480,11 @@ TEST_F(Import, TextLinesLongerThanTheReadersBuffer) {
   std::vector<Textcase> cases;
   for (const Layout& l : layouts) {
     std::string t;
-    for (int x = 0; x < cols; ++x) t += "Channel " + std::to_string(x) + (x + 1 < cols ? l.sep : '|');
+    for (int x = 0; x < cols; ++x) t.append("Channel ").append(std::to_string(x)) += x + 1 < cols ? l.sep : '|';
     std::vector<std::vector<double>> rows;
     for (int y = 0; y < 3; ++y) {
       if (y == 2)
-        for (int x = 0; x < cols; ++x) t += "c" + std::to_string(x) + (x + 1 < cols ? l.sep : '|');
+        for (int x = 0; x < cols; ++x) t.append("c").append(std::to_string(x)) += x + 1 < cols ? l.sep : '|';
       rows.emplace_back();
       for (int x = 0; x < cols; ++x) {
         const int q = (x * 7 + y * 3) % 1000;
@@ -2082,7 +2082,7 @@ TEST_F(Slices, EachSliceOfAnAutoscaledStackHasItsOwnRange) {
 }
 
 TEST_F(Slices, ImportAsStackAfterTheOptionsButton) {
-  for (SInt32 s = 0; s < 3; ++s) tiffgen::Save(Path("f" + std::to_string(s) + ".raw"), ramp16(6, 4, 100 * (s + 1), 10, false));
+  for (SInt32 s = 0; s < 3; ++s) tiffgen::Save(Path(std::string("f").append(std::to_string(s)) + ".raw"), ramp16(6, 4, 100 * (s + 1), 10, false));
   // The dialog's "Options..." button shows the options; the dialog comes
   // back for the custom kind, and "Import as Stack" takes every file shown.
   AnswerNextFileDialog(dir_, 0, 1);
