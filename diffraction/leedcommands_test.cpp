@@ -177,6 +177,20 @@ class Leedcommands : public ::testing::Test {
   }
   // Queues the menu choice; the answers to its dialogs follow, then Play.
   static void choose(const std::string& path) { ASSERT_TRUE(ChooseMenuItem(path)) << path; }
+  // LEED > Identify Spots... (half orders too) calibrated at energies low and
+  // high by the lattice's clicks, and OK.
+  static void identifyspots(const PicInfo* p, const Leedpattern& lp, int low, int high) {
+    choose("LEED > Identify Spots...");
+    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
+    dialogdrive::TypeInItem(8, std::to_string(low).c_str());
+    dialogdrive::TypeInItem(12, std::to_string(high).c_str());
+    dialogdrive::ClickItem(10);
+    clicklattice(p, lp, low);
+    dialogdrive::ClickItem(14);
+    clicklattice(p, lp, high);
+    dialogdrive::ClickItem(1);
+    Play();
+  }
   // LEED > Set Energy and Average... with the first and last energies typed, and OK.
   static void setenergies(const char* first, const char* last) {
     choose("LEED > Set Energy and Average...");
@@ -465,16 +479,7 @@ class Leedscenes : public Leedcommands {
     setenergies("60", std::to_string(last).c_str());
     EXPECT_EQ(p->EnergyStep, s.step) << s.name;
     const int low = 60 + 2 * s.step, high = 60 + (s.frames - 3) * s.step;
-    choose("LEED > Identify Spots...");
-    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
-    dialogdrive::TypeInItem(8, std::to_string(low).c_str());
-    dialogdrive::TypeInItem(12, std::to_string(high).c_str());
-    dialogdrive::ClickItem(10);
-    clicklattice(p, lp, low);
-    dialogdrive::ClickItem(14);
-    clicklattice(p, lp, high);
-    dialogdrive::ClickItem(1);
-    Play();
+    identifyspots(p, lp, low, high);
     EXPECT_EQ(Calibenergy[2], low) << s.name;
     EXPECT_EQ(Calibenergy[3], high) << s.name;
     choose("LEED > Extract I-V Curves...");
@@ -661,16 +666,7 @@ TEST_F(Leedscenes, EachRowHoldsItsFramesOwnEnergyWhateverTheStep) {
     ASSERT_TRUE(p->LEEDIVstack);
     // Clicked at the third frame from either end.
     const int e1 = int(low + 2 * s.step), e2 = int(high - 2 * s.step);
-    choose("LEED > Identify Spots...");
-    if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
-    dialogdrive::TypeInItem(8, std::to_string(e1).c_str());
-    dialogdrive::TypeInItem(12, std::to_string(e2).c_str());
-    dialogdrive::ClickItem(10);
-    clicklattice(p, lp, e1);
-    dialogdrive::ClickItem(14);
-    clicklattice(p, lp, e2);
-    dialogdrive::ClickItem(1);
-    Play();
+    identifyspots(p, lp, e1, e2);
     ASSERT_EQ(Calibenergy[2], e1);
     ASSERT_EQ(Calibenergy[3], e2);
     const size_t logged = (**SessionLogInfo->hTE).teLength;
@@ -815,16 +811,7 @@ TEST_F(Leedscenes, ASavedStackOpensAgainWithItsEnergies) {
     // Clicked at the third frame from either end, extracted over them all.
     const int e1 = int(low + 2 * s.step), e2 = int(high - 2 * s.step);
     auto extract = [&](PicInfo* stack, const std::string& name) {
-      choose("LEED > Identify Spots...");
-      if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
-      dialogdrive::TypeInItem(8, std::to_string(e1).c_str());
-      dialogdrive::TypeInItem(12, std::to_string(e2).c_str());
-      dialogdrive::ClickItem(10);
-      clicklattice(stack, lp, e1);
-      dialogdrive::ClickItem(14);
-      clicklattice(stack, lp, e2);
-      dialogdrive::ClickItem(1);
-      Play();
+      identifyspots(stack, lp, e1, e2);
       EXPECT_EQ(Calibenergy[2], e1);
       EXPECT_EQ(Calibenergy[3], e2);
       choose("LEED > Extract I-V Curves...");
@@ -1060,16 +1047,7 @@ TEST_F(Leedscenes, TheFrameShownIsNotTakenForTheWholeEVsFrame) {
   PicInfo* p = Makeleedstack("Cu100", 200, 200, lp, 60, 0.5, 41);
   ASSERT_TRUE(p);
   setenergies("60", "80");
-  choose("LEED > Identify Spots...");
-  if (!IntegerOrderOnly) dialogdrive::ClickItem(15);
-  dialogdrive::TypeInItem(8, "63");
-  dialogdrive::TypeInItem(12, "77");
-  dialogdrive::ClickItem(10);
-  clicklattice(p, lp, 63);
-  dialogdrive::ClickItem(14);
-  clicklattice(p, lp, 77);
-  dialogdrive::ClickItem(1);
-  Play();
+  identifyspots(p, lp, 63, 77);
   ASSERT_EQ(Calibenergy[3], 77);
   choose("Stacks > Next Slice");
   Play();
