@@ -77,8 +77,8 @@ const CharKey* charKeys() {
     for (char c = 'a'; c <= 'z'; ++c) table[UInt8(c - 'a' + 'A')] = {table[UInt8(c)].code, true};
     const char* shifted = "!1@2#3$4%5^6&7*8(9)0_-+={[}]|\\:;\"'<,>.?/~`";
     for (const char* p = shifted; p[0] && p[1]; p += 2) table[UInt8(p[0])] = {table[UInt8(p[1])].code, true};
-    table['\r'] = {kVK_Return, false};
-    table['\t'] = {kVK_Tab, false};
+    table[UInt8('\r')] = {kVK_Return, false};
+    table[UInt8('\t')] = {kVK_Tab, false};
     made = true;
   }
   return table;

@@ -726,7 +726,7 @@ void TEClick(Point pt, bool extendSel, TEHandle h) {
       if (m.v < te.viewRect.top) dv = te.lineHeight;
       else if (m.v >= te.viewRect.bottom) dv = -te.lineHeight;
       if (te.crOnly < 0) {
-        const int step = std::max<int>(te.widths[' '], 4);
+        const int step = std::max<int>(te.widths[UInt8(' ')], 4);
         if (m.h < te.viewRect.left) dh = step;
         else if (m.h >= te.viewRect.right) dh = -step;
       }
